@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <sys/types.h>
+
+namespace pixtora {
+
+// Replaces the file at path with bytes so that a crash or a failed write leaves either
+// the old file or the new one whole: the bytes go to path + ".saving" in the same
+// folder, are flushed to disk and then renamed over path. The file gets mode, or keeps
+// the mode of the file it replaces when mode is 0 (a new file then follows the umask).
+bool WriteFileAtomically(const std::string& path, std::string_view bytes, mode_t mode = 0);
+
+}  // namespace pixtora

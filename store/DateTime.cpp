@@ -1,0 +1,99 @@
+#include "store/DateTime.h"
+
+#include <cstdlib>
+
+#include "store/Errors.h"
+#include "store/Utf8.h"
+
+namespace pixtora {
+namespace {
+
+constexpr std::size_t kFormatBufferUnits = 128;
+
+int ReadColumn(const std::string& text, std::size_t first, std::size_t count) {
+    if (first >= text.size()) return 0;
+    return std::atoi(text.substr(first, count).c_str());
+}
+
+}  // namespace
+
+bool ToLocalTime(CTime t, std::tm& local) {
+    if (t < 0 || t > kLatestTime) return false;
+    const std::time_t value = static_cast<std::time_t>(t);
+    return localtime_r(&value, &local) != nullptr;
+}
+
+bool ToUtcTime(CTime t, std::tm& utc) {
+    if (t < 0 || t > kLatestTime) return false;
+    const std::time_t value = static_cast<std::time_t>(t);
+    return gmtime_r(&value, &utc) != nullptr;
+}
+
+CTime MakeTime(std::tm local) {
+    // mktime accepts any year; the log's dates are limited to the epoch up to the
+    // year 3000, and every caller treats a time outside that range as unrepresentable.
+    const std::time_t result = std::mktime(&local);
+    if (result < 0 || result > kLatestTime || local.tm_year > 3000 - 1900) return -1;
+    return static_cast<CTime>(result);
+}
+
+CTime MakeLocalTime(int year, int month, int day, int hour, int minute, int second) {
+    std::tm local{};
+    local.tm_year = year - 1900;
+    local.tm_mon = month - 1;
+    local.tm_mday = day;
+    local.tm_hour = hour;
+    local.tm_min = minute;
+    local.tm_sec = second;
+    local.tm_isdst = -1;
+    const CTime result = MakeTime(local);
+    if (result == -1) throw TimeConversionError();
+    return result;
+}
+
+std::string FormatTime(const std::tm& time, const std::string& pattern) {
+    if (pattern.empty()) return {};
+    // A byte count that large holds any result that fits the 128 code units.
+    char buffer[kFormatBufferUnits * 4];
+    const std::size_t length = std::strftime(buffer, sizeof buffer, pattern.c_str(), &time);
+    if (length == 0) return {};
+    std::string result(buffer, length);
+    if (Utf16Length(result) >= kFormatBufferUnits) return {};
+    return result;
+}
+
+std::string FormatTime(CTime t, const std::string& pattern) {
+    std::tm local{};
+    if (!ToLocalTime(t, local)) return {};
+    return FormatTime(local, pattern);
+}
+
+std::string DateTimeText(CTime t) { return FormatTime(t, "%Y-%m-%d %H:%M:%S"); }
+
+DateFields ReadDateColumns(const std::string& text) {
+    DateFields fields;
+    fields.year = ReadColumn(text, 0, 4);
+    fields.month = ReadColumn(text, 5, 2);
+    fields.day = ReadColumn(text, 8, 2);
+    fields.hour = ReadColumn(text, 11, 2);
+    fields.minute = ReadColumn(text, 14, 2);
+    fields.second = ReadColumn(text, 17, 2);
+    return fields;
+}
+
+CTime MakeTimeFromColumns(const std::string& text) {
+    const DateFields f = ReadDateColumns(text);
+    return MakeLocalTime(f.year, f.month, f.day, f.hour, f.minute, f.second);
+}
+
+CTime ParseDateTime(std::string text) {
+    const DateFields f = ReadDateColumns(text);
+    if (f.year < 1969) return 0;
+    if (f.month < 1 || f.month > 12) return 0;
+    if (f.hour > 24) return 0;
+    if (f.minute > 59) return 0;
+    if (f.second > 59) return 0;
+    return MakeLocalTime(f.year, f.month, f.day, f.hour, f.minute, f.second);
+}
+
+}  // namespace pixtora

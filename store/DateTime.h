@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+#include <string>
+
+namespace pixtora {
+
+// Seconds since 1970-01-01 00:00:00 UTC; 0 means "no date".
+using CTime = std::int64_t;
+
+// The last second the calendar functions accept: 3000-12-31 23:59:59 UTC.
+inline constexpr CTime kLatestTime = 32535215999;
+
+// The broken-down local time of t; false for a negative time or one after kLatestTime.
+bool ToLocalTime(CTime t, std::tm& local);
+
+// The broken-down UTC time of t; false for a negative time or one after kLatestTime.
+bool ToUtcTime(CTime t, std::tm& utc);
+
+// Converts a broken-down local time (fields outside the calendar are normalised) and
+// returns -1 when the result lies before the epoch or after kLatestTime.
+CTime MakeTime(std::tm local);
+
+// As MakeTime for the given fields with the daylight-saving flag left to the system;
+// throws TimeConversionError when the time cannot be represented.
+CTime MakeLocalTime(int year, int month, int day, int hour, int minute, int second);
+
+// Formats the local time of t with a strftime pattern into at most 127 UTF-16 code
+// units; the empty text when t has no local time or the result does not fit.
+std::string FormatTime(CTime t, const std::string& pattern);
+
+// As FormatTime for an already broken-down time.
+std::string FormatTime(const std::tm& time, const std::string& pattern);
+
+// The entry key form of t: "%Y-%m-%d %H:%M:%S" in local time.
+std::string DateTimeText(CTime t);
+
+// The six fields of a date text read at fixed columns (year 0-3, month 5-6, day 8-9,
+// hour 11-12, minute 14-15, second 17-18), each as atoi reads it.
+struct DateFields {
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    int hour = 0;
+    int minute = 0;
+    int second = 0;
+};
+DateFields ReadDateColumns(const std::string& text);
+
+// The time of the fields as they are, without range checks; throws TimeConversionError
+// when they name a time that cannot be represented.
+CTime MakeTimeFromColumns(const std::string& text);
+
+// Reads a date text: 0 when a field is out of range, TimeConversionError when the
+// fields name a local time that cannot be represented.
+CTime ParseDateTime(std::string text);
+
+}  // namespace pixtora

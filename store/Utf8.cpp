@@ -1,0 +1,82 @@
+#include "store/Utf8.h"
+
+#include <cstdint>
+
+namespace pixtora {
+namespace {
+
+bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+
+// Decodes the code point at position and moves past it. A malformed byte decodes as
+// itself so that every text has an order.
+std::uint32_t NextCodePoint(std::string_view text, std::size_t& position) {
+    const auto lead = static_cast<unsigned char>(text[position++]);
+    int extra = 0;
+    std::uint32_t value = lead;
+    if ((lead & 0xE0) == 0xC0) {
+        extra = 1;
+        value = lead & 0x1F;
+    } else if ((lead & 0xF0) == 0xE0) {
+        extra = 2;
+        value = lead & 0x0F;
+    } else if ((lead & 0xF8) == 0xF0) {
+        extra = 3;
+        value = lead & 0x07;
+    }
+    const std::size_t start = position;
+    for (int i = 0; i < extra; ++i) {
+        if (position >= text.size() || !IsContinuation(static_cast<unsigned char>(text[position]))) {
+            position = start;
+            return lead;
+        }
+        value = (value << 6) | (static_cast<unsigned char>(text[position++]) & 0x3F);
+    }
+    return value;
+}
+
+// The first UTF-16 code unit of a code point: what decides the order of two texts
+// that differ at this character.
+std::uint32_t FirstUnit(std::uint32_t codePoint) {
+    if (codePoint < 0x10000) return codePoint;
+    return 0xD800 + ((codePoint - 0x10000) >> 10);
+}
+
+std::uint32_t SecondUnit(std::uint32_t codePoint) {
+    return 0xDC00 + ((codePoint - 0x10000) & 0x3FF);
+}
+
+}  // namespace
+
+std::size_t CodePointCount(std::string_view text) {
+    std::size_t count = 0;
+    for (std::size_t position = 0; position < text.size();) {
+        NextCodePoint(text, position);
+        ++count;
+    }
+    return count;
+}
+
+std::size_t Utf16Length(std::string_view text) {
+    std::size_t units = 0;
+    for (std::size_t position = 0; position < text.size();) {
+        units += NextCodePoint(text, position) >= 0x10000 ? 2 : 1;
+    }
+    return units;
+}
+
+int CompareUtf16(std::string_view left, std::string_view right) {
+    std::size_t l = 0;
+    std::size_t r = 0;
+    while (l < left.size() && r < right.size()) {
+        const std::uint32_t a = NextCodePoint(left, l);
+        const std::uint32_t b = NextCodePoint(right, r);
+        if (a == b) continue;
+        if (FirstUnit(a) != FirstUnit(b)) return FirstUnit(a) < FirstUnit(b) ? -1 : 1;
+        return SecondUnit(a) < SecondUnit(b) ? -1 : 1;
+    }
+    if (l < left.size()) return 1;
+    if (r < right.size()) return -1;
+    return 0;
+}
+
+}  // namespace pixtora

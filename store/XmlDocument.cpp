@@ -1,0 +1,263 @@
+#include "store/XmlDocument.h"
+
+#include <libxml/parser.h>
+#include <libxml/xmlsave.h>
+
+#include <fstream>
+#include <iterator>
+#include <utility>
+
+#include "platform/AtomicFile.h"
+#include "store/XmlOwnership.h"
+
+namespace pixtora {
+namespace {
+
+constexpr int kParseOptions =
+    XML_PARSE_NONET | XML_PARSE_NOBLANKS | XML_PARSE_NODICT | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
+
+const xmlChar* Xml(std::string_view text) { return reinterpret_cast<const xmlChar*>(text.data()); }
+
+std::string FromXml(const xmlChar* text) {
+    return text == nullptr ? std::string() : std::string(reinterpret_cast<const char*>(text));
+}
+
+std::string TakeXmlString(xmlChar* text) {
+    std::string result = FromXml(text);
+    xmlFree(text);
+    return result;
+}
+
+// Whether a document's text begins with an XML declaration (after a byte-order mark).
+bool StartsWithDeclaration(std::string_view text) {
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+    if (text.substr(0, 5) != "<?xml" || text.size() < 6) return false;
+    const char next = text[5];
+    return next == ' ' || next == '\t' || next == '\r' || next == '\n' || next == '?';
+}
+
+xmlDocPtr NewEmptyDocument() {
+    xml_detail::InitialiseLibraries();
+    xmlDocPtr document = xmlNewDoc(BAD_CAST "1.0");
+    if (document == nullptr) throw std::bad_alloc();
+    xml_detail::RegisterDocument(document, false);
+    return document;
+}
+
+xmlDocPtr ParseDocument(std::string_view text, const std::string& url) {
+    xml_detail::InitialiseLibraries();
+    xmlDocPtr document = xmlReadMemory(text.data(), static_cast<int>(text.size()),
+                                       url.empty() ? nullptr : url.c_str(), nullptr, kParseOptions);
+    if (document != nullptr) xml_detail::RegisterDocument(document, StartsWithDeclaration(text));
+    return document;
+}
+
+std::string Serialise(xmlDocPtr document) {
+    const bool declaration = xml_detail::HasDeclaration(document);
+    const char* encoding =
+        declaration && document->encoding != nullptr ? reinterpret_cast<const char*>(document->encoding) : "UTF-8";
+    xmlBufferPtr buffer = xmlBufferCreate();
+    if (buffer == nullptr) throw std::bad_alloc();
+    xmlSaveCtxtPtr context = xmlSaveToBuffer(buffer, encoding, declaration ? 0 : XML_SAVE_NO_DECL);
+    std::string result;
+    if (context != nullptr) {
+        xmlSaveDoc(context, document);
+        xmlSaveClose(context);
+        result.assign(reinterpret_cast<const char*>(xmlBufferContent(buffer)),
+                      static_cast<std::size_t>(xmlBufferLength(buffer)));
+    }
+    xmlBufferFree(buffer);
+    // libxml2 ends a document with a line feed; the log is written without one.
+    if (!result.empty() && result.back() == '\n') result.pop_back();
+    return result;
+}
+
+}  // namespace
+
+// ---- XmlNode ----
+
+XmlNode::XmlNode(_xmlNode* node) : node_(node) {
+    if (node_ != nullptr) xml_detail::Retain(node_);
+}
+
+XmlNode::XmlNode(const XmlNode& other) : XmlNode(other.node_) {}
+
+XmlNode::XmlNode(XmlNode&& other) noexcept : node_(std::exchange(other.node_, nullptr)) {}
+
+XmlNode& XmlNode::operator=(XmlNode other) noexcept {
+    std::swap(node_, other.node_);
+    return *this;
+}
+
+XmlNode::~XmlNode() {
+    if (node_ != nullptr) xml_detail::Release(node_);
+}
+
+std::string XmlNode::name() const { return node_ == nullptr ? std::string() : FromXml(node_->name); }
+
+std::string XmlNode::text() const {
+    if (node_ == nullptr) return {};
+    return TakeXmlString(xmlNodeGetContent(node_));
+}
+
+void XmlNode::setText(std::string_view text) {
+    if (node_ == nullptr) return;
+    while (node_->children != nullptr) {
+        XmlNode child(node_->children);
+        xml_detail::Detach(child.node_);
+    }
+    if (text.empty()) return;
+    xmlNodePtr textNode = xmlNewDocTextLen(node_->doc, Xml(text), static_cast<int>(text.size()));
+    if (textNode == nullptr) throw std::bad_alloc();
+    xml_detail::AdoptNew(textNode);
+    xml_detail::AppendChild(node_, textNode);
+}
+
+std::string XmlNode::xml() const {
+    if (node_ == nullptr) return {};
+    if (node_->type == XML_DOCUMENT_NODE) return Serialise(reinterpret_cast<xmlDocPtr>(node_));
+    xmlBufferPtr buffer = xmlBufferCreate();
+    if (buffer == nullptr) throw std::bad_alloc();
+    xmlNodeDump(buffer, node_->doc, node_, 0, 0);
+    std::string result(reinterpret_cast<const char*>(xmlBufferContent(buffer)),
+                       static_cast<std::size_t>(xmlBufferLength(buffer)));
+    xmlBufferFree(buffer);
+    return result;
+}
+
+std::optional<std::string> XmlNode::attribute(std::string_view name) const {
+    if (node_ == nullptr || node_->type != XML_ELEMENT_NODE) return std::nullopt;
+    const std::string key(name);
+    xmlAttrPtr attribute = xmlHasProp(node_, Xml(key));
+    if (attribute == nullptr || attribute->type != XML_ATTRIBUTE_NODE) return std::nullopt;
+    return TakeXmlString(xmlNodeListGetString(node_->doc, attribute->children, 1));
+}
+
+void XmlNode::setAttribute(std::string_view name, std::string_view value) {
+    if (node_ == nullptr || node_->type != XML_ELEMENT_NODE) return;
+    const std::string key(name);
+    const std::string text(value);
+    // xmlSetProp stores the value as given; the serialiser escapes it.
+    if (xmlSetProp(node_, Xml(key), Xml(text)) == nullptr) throw std::bad_alloc();
+}
+
+void XmlNode::setAttribute(std::string_view name, std::int32_t value) {
+    setAttribute(name, std::to_string(value));
+}
+
+XmlNode XmlNode::appendChild(XmlNode child) {
+    if (node_ == nullptr || !child) return {};
+    if (!xml_detail::AppendChild(node_, child.node_)) return {};
+    return child;
+}
+
+XmlNode XmlNode::replaceChild(XmlNode newChild, XmlNode oldChild) {
+    if (node_ == nullptr || !newChild || !oldChild || oldChild.node_->parent != node_) return {};
+    if (!xml_detail::Replace(newChild.node_, oldChild.node_)) return {};
+    return oldChild;
+}
+
+XmlNode XmlNode::removeChild(XmlNode child) {
+    if (node_ == nullptr || !child || child.node_->parent != node_) return {};
+    xml_detail::Detach(child.node_);
+    return child;
+}
+
+XmlNode XmlNode::cloneNode(bool deep) const {
+    if (node_ == nullptr || node_->type == XML_DOCUMENT_NODE) return {};
+    xmlNodePtr copy = xmlDocCopyNode(node_, node_->doc, deep ? 1 : 2);
+    if (copy == nullptr) throw std::bad_alloc();
+    xml_detail::AdoptNew(copy);
+    return XmlNode(copy);
+}
+
+XmlNode XmlNode::parentNode() const { return node_ == nullptr ? XmlNode() : XmlNode(node_->parent); }
+
+XmlNode XmlNode::firstChild() const { return node_ == nullptr ? XmlNode() : XmlNode(node_->children); }
+
+XmlNode XmlNode::nextSibling() const {
+    if (node_ == nullptr || node_->type == XML_DOCUMENT_NODE) return {};
+    return XmlNode(node_->next);
+}
+
+// ---- XmlDocument ----
+
+XmlDocument::XmlDocument() : node_(reinterpret_cast<xmlNodePtr>(NewEmptyDocument())) {}
+
+XmlDocument::XmlDocument(const XmlDocument& other) = default;
+
+XmlDocument::XmlDocument(XmlDocument&& other) noexcept : node_(std::move(other.node_)) {}
+
+XmlDocument& XmlDocument::operator=(XmlDocument other) noexcept {
+    std::swap(node_, other.node_);
+    return *this;
+}
+
+XmlDocument::~XmlDocument() = default;
+
+bool XmlDocument::load(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        node_ = XmlNode(reinterpret_cast<xmlNodePtr>(NewEmptyDocument()));
+        return false;
+    }
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    xmlDocPtr document = ParseDocument(text, path);
+    if (document == nullptr) {
+        node_ = XmlNode(reinterpret_cast<xmlNodePtr>(NewEmptyDocument()));
+        return false;
+    }
+    node_ = XmlNode(reinterpret_cast<xmlNodePtr>(document));
+    return true;
+}
+
+bool XmlDocument::loadXml(std::string_view text) {
+    xmlDocPtr document = ParseDocument(text, {});
+    if (document == nullptr) {
+        node_ = XmlNode(reinterpret_cast<xmlNodePtr>(NewEmptyDocument()));
+        return false;
+    }
+    node_ = XmlNode(reinterpret_cast<xmlNodePtr>(document));
+    return true;
+}
+
+bool XmlDocument::save(const std::string& path) const { return WriteFileAtomically(path, xml()); }
+
+std::string XmlDocument::xml() const { return node_.xml(); }
+
+XmlNode XmlDocument::node() const { return node_; }
+
+XmlNode XmlDocument::documentElement() const {
+    return XmlNode(xmlDocGetRootElement(reinterpret_cast<xmlDocPtr>(node_.node_)));
+}
+
+XmlNode XmlDocument::createElement(std::string_view name) const {
+    const std::string elementName(name);
+    xmlNodePtr element = xmlNewDocNode(reinterpret_cast<xmlDocPtr>(node_.node_), nullptr, Xml(elementName), nullptr);
+    if (element == nullptr) throw std::bad_alloc();
+    xml_detail::AdoptNew(element);
+    return XmlNode(element);
+}
+
+XmlNode XmlDocument::createCDATASection(std::string_view text) const {
+    xmlNodePtr section =
+        xmlNewCDataBlock(reinterpret_cast<xmlDocPtr>(node_.node_), Xml(text), static_cast<int>(text.size()));
+    if (section == nullptr) throw std::bad_alloc();
+    xml_detail::AdoptNew(section);
+    return XmlNode(section);
+}
+
+XmlNode XmlDocument::appendChild(XmlNode child) const {
+    XmlNode documentNode = node_;
+    return documentNode.appendChild(std::move(child));
+}
+
+std::optional<XmlNode> XmlDocument::selectSingleNode(const std::string& query) const {
+    return node_.selectSingleNode(query);
+}
+
+std::optional<XmlNodeList> XmlDocument::selectNodes(const std::string& query) const {
+    return node_.selectNodes(query);
+}
+
+}  // namespace pixtora

@@ -1,0 +1,129 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct _xmlNode;
+
+namespace pixtora {
+
+class XmlDocument;
+class XmlNode;
+
+// The nodes a path query selected, in document order. The list holds its nodes, so it
+// stays complete while they are removed from the document.
+using XmlNodeList = std::vector<XmlNode>;
+
+// A light handle to a node of an XML document, copied freely and possibly empty. A
+// handle keeps the node, and the document that holds it, alive. A node that is in no
+// tree and has no handle left is released.
+class XmlNode {
+public:
+    // The empty handle: no node.
+    XmlNode() = default;
+    XmlNode(const XmlNode& other);
+    XmlNode(XmlNode&& other) noexcept;
+    XmlNode& operator=(XmlNode other) noexcept;
+    ~XmlNode();
+
+    // True when the handle holds a node.
+    explicit operator bool() const { return node_ != nullptr; }
+    // True when both handles hold the same node.
+    bool operator==(const XmlNode& other) const { return node_ == other.node_; }
+
+    // The element's name as created, prefix included ("pb:thumb").
+    std::string name() const;
+    // All text below the node, CDATA content included.
+    std::string text() const;
+    // Replaces the node's content with one text node; markup characters stay text.
+    void setText(std::string_view text);
+    // The node's markup, as a document save writes it.
+    std::string xml() const;
+
+    // The attribute's text, or nothing when the element has no such attribute.
+    std::optional<std::string> attribute(std::string_view name) const;
+    // Sets an attribute; new attributes follow the ones set before.
+    void setAttribute(std::string_view name, std::string_view value);
+    // Sets an attribute to the decimal text of a number.
+    void setAttribute(std::string_view name, std::int32_t value);
+
+    // Appends child as the last child; a node of another document moves into this
+    // one. Appending the empty handle does nothing. Returns the child.
+    XmlNode appendChild(XmlNode child);
+    // Puts newChild in oldChild's place; returns oldChild, now outside the tree.
+    XmlNode replaceChild(XmlNode newChild, XmlNode oldChild);
+    // Takes child out of the tree and returns it.
+    XmlNode removeChild(XmlNode child);
+    // A copy outside the tree: the node alone, or with all its descendants.
+    XmlNode cloneNode(bool deep) const;
+
+    // The parent, the first child and the next sibling (empty when there is none).
+    XmlNode parentNode() const;
+    XmlNode firstChild() const;
+    XmlNode nextSibling() const;
+
+    // The first node that the query selects from this node: an empty handle when it
+    // selects nothing, no value when the query fails.
+    std::optional<XmlNode> selectSingleNode(const std::string& query) const;
+    // Every node the query selects, in document order; no value when it fails.
+    std::optional<XmlNodeList> selectNodes(const std::string& query) const;
+
+    // Takes a handle on a libxml2 node (for the service's own code).
+    explicit XmlNode(_xmlNode* node);
+
+private:
+    friend class XmlDocument;
+
+    _xmlNode* node_ = nullptr;
+};
+
+// A handle to an XML document. Copies refer to the same document.
+class XmlDocument {
+public:
+    // A new, empty document.
+    XmlDocument();
+    XmlDocument(const XmlDocument& other);
+    XmlDocument(XmlDocument&& other) noexcept;
+    XmlDocument& operator=(XmlDocument other) noexcept;
+    ~XmlDocument();
+
+    // Replaces the content with the file at path; false when it is missing or not
+    // well-formed (the document is then empty). White-space-only text between
+    // elements is dropped; nothing is fetched from the network.
+    bool load(const std::string& path);
+    // As load, from a text.
+    bool loadXml(std::string_view text);
+    // Writes the document atomically: no declaration unless the loaded text had one,
+    // no indentation, UTF-8. False when the file cannot be written.
+    bool save(const std::string& path) const;
+    // The document's text as save writes it.
+    std::string xml() const;
+
+    // The document node, from which path queries start.
+    XmlNode node() const;
+    // The root element, or an empty handle.
+    XmlNode documentElement() const;
+    // A new element or CDATA section of this document, in no tree yet.
+    XmlNode createElement(std::string_view name) const;
+    XmlNode createCDATASection(std::string_view text) const;
+    // Appends to the document node: the first element becomes the root.
+    XmlNode appendChild(XmlNode child) const;
+
+    // Path queries from the document node (see XmlNode).
+    std::optional<XmlNode> selectSingleNode(const std::string& query) const;
+    std::optional<XmlNodeList> selectNodes(const std::string& query) const;
+
+    // Transforms the whole document with a stylesheet document, which is compiled once
+    // and reused for every later call. The result is UTF-8 text; no value when the
+    // stylesheet cannot be compiled or the transformation fails. Stylesheets may not
+    // write files or create folders.
+    std::optional<std::string> transformNode(const XmlDocument& stylesheet) const;
+
+private:
+    XmlNode node_;
+};
+
+}  // namespace pixtora

@@ -1,0 +1,92 @@
+#include "store/DateTime.h"
+
+#include <gtest/gtest.h>
+
+#include "store/Errors.h"
+#include "tests/support/ScopedTimeZone.h"
+
+namespace pixtora {
+namespace {
+
+using testing::ScopedTimeZone;
+
+TEST(DateTimeText, RoundTripsALocalTime) {
+    ScopedTimeZone zone("CET-1");
+    const CTime t = ParseDateTime("2006-01-05 14:30:00");
+    EXPECT_EQ(t, 1136467800);  // 13:30:00 UTC
+    EXPECT_EQ(DateTimeText(t), "2006-01-05 14:30:00");
+}
+
+TEST(DateTimeText, FormatsTheEpochAsLocalTimeAndNegativeTimesAsNothing) {
+    ScopedTimeZone zone("CET-1");
+    EXPECT_EQ(DateTimeText(0), "1970-01-01 01:00:00");
+    EXPECT_EQ(DateTimeText(-1), "");
+    EXPECT_EQ(DateTimeText(kLatestTime + 1), "");
+}
+
+TEST(FormatTime, GivesNothingWhenTheResultExceeds127Units) {
+    ScopedTimeZone zone("UTC0");
+    EXPECT_EQ(FormatTime(0, std::string(127, 'x')), std::string(127, 'x'));
+    EXPECT_EQ(FormatTime(0, std::string(128, 'x')), "");
+    // Counted in UTF-16 units, not bytes: 100 two-byte characters fit.
+    std::string umlauts;
+    for (int i = 0; i < 100; ++i) umlauts += "\xC3\xA4";
+    EXPECT_EQ(FormatTime(0, umlauts), umlauts);
+    EXPECT_EQ(FormatTime(0, ""), "");
+}
+
+struct ParseCase {
+    const char* text;
+    const char* expected;  // DateTimeText of the result, "" for 0
+};
+
+TEST(ParseDateTime, ReadsFixedColumnsAndChecksRanges) {
+    ScopedTimeZone zone("CET-1");
+    const ParseCase cases[] = {
+        {"", ""},
+        {"1968-12-31 10:00:00", ""},
+        {"2006-13-01 00:00:00", ""},
+        {"2006-00-10 00:00:00", ""},
+        {"2006-01-05 25:00:00", ""},
+        {"2006-01-05 12:60:00", ""},
+        {"2006-01-05 12:00:60", ""},
+        {"2006-01-05 24:00:00", "2006-01-06 00:00:00"},
+        {"2006-02-30 10:00:00", "2006-03-02 10:00:00"},
+        // Read by columns, not by separators: month "1-", day " 9", hour "5:".
+        {"2006-1-5 9:5:0", "2006-01-09 05:00:00"},
+        // The day has no check; hour, minute and second have no lower bound.
+        {"2006-01-00 00:00:00", "2005-12-31 00:00:00"},
+        {"2006-01-05 -1:00:00", "2006-01-04 23:00:00"},
+    };
+    for (const ParseCase& c : cases) {
+        SCOPED_TRACE(c.text);
+        const CTime t = ParseDateTime(c.text);
+        if (*c.expected == '\0') {
+            EXPECT_EQ(t, 0);
+        } else {
+            EXPECT_EQ(DateTimeText(t), c.expected);
+        }
+    }
+}
+
+TEST(ParseDateTime, RaisesForTimesBeforeTheEpochOrAfter3000) {
+    {
+        ScopedTimeZone east("CET-1");
+        EXPECT_THROW(ParseDateTime("1969-12-31 23:00:00"), TimeConversionError);
+        EXPECT_THROW(ParseDateTime("3001-01-01 00:00:00"), TimeConversionError);
+    }
+    {
+        // West of UTC the same local time lies after the epoch.
+        ScopedTimeZone west("EST5");
+        EXPECT_EQ(ParseDateTime("1969-12-31 23:00:00"), 4 * 3600);
+    }
+}
+
+TEST(MakeTimeFromColumns, SkipsTheRangeChecks) {
+    ScopedTimeZone zone("UTC0");
+    EXPECT_EQ(DateTimeText(MakeTimeFromColumns("2006-13-01 00:00:00")), "2007-01-01 00:00:00");
+    EXPECT_THROW(MakeTimeFromColumns(""), TimeConversionError);
+}
+
+}  // namespace
+}  // namespace pixtora

@@ -1,0 +1,246 @@
+#include "store/XmlDocument.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "tests/support/TempDir.h"
+
+namespace pixtora {
+namespace {
+
+using testing::ReadFile;
+using testing::TempDir;
+using testing::WriteFile;
+
+XmlDocument Parse(const std::string& text) {
+    XmlDocument document;
+    EXPECT_TRUE(document.loadXml(text));
+    return document;
+}
+
+std::vector<std::string> Dates(const XmlNodeList& nodes) {
+    std::vector<std::string> dates;
+    for (const XmlNode& node : nodes) dates.push_back(node.attribute("date").value_or("?"));
+    return dates;
+}
+
+const char* const kLog =
+    "<log><entry date=\"2006-03-01 10:00:00\"/><entry date=\"2006-02-10 00:00:00\"/>"
+    "<entry date=\"2006-02-01 00:00:00\"/><entry date=\"2006-01-31 23:59:59\"/></log>";
+
+struct QueryCase {
+    const char* name;
+    std::string query;
+    std::vector<std::string> dates;
+};
+
+TEST(XmlQuery, ComparesDatesAsTextsNeverAsNumbers) {
+    const XmlDocument document = Parse(kLog);
+    const QueryCase cases[] = {
+        {"equality is exact", R"(log/entry[@date = "2006-02-10 00:00:00"])", {"2006-02-10 00:00:00"}},
+        {"equality with a prefix matches nothing", R"(log/entry[@date = "2006-02-10"])", {}},
+        {"a month range", R"(log/entry[@date >= "2006-02-01" and @date < "2006-03-01"])",
+         {"2006-02-10 00:00:00", "2006-02-01 00:00:00"}},
+        {"a lower bound", R"(log/entry[@date >= "2006-02-10 00:00:00"])",
+         {"2006-03-01 10:00:00", "2006-02-10 00:00:00"}},
+        {"greater and less-or-equal", R"(log/entry[@date > "2006-02-01" and @date <= "2006-02-10 00:00:00"])",
+         {"2006-02-10 00:00:00", "2006-02-01 00:00:00"}},
+        {"literal on the left", R"(log/entry["2006-02" > @date])", {"2006-01-31 23:59:59"}},
+        {"single quotes", "log/entry[@date >='2006-03']", {"2006-03-01 10:00:00"}},
+    };
+    for (const QueryCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto nodes = document.selectNodes(c.query);
+        ASSERT_TRUE(nodes.has_value());
+        EXPECT_EQ(Dates(*nodes), c.dates);
+    }
+}
+
+TEST(XmlQuery, ComparesInUtf16CodeUnitOrder) {
+    // U+FF21 (one unit, 0xFF21) ranks above U+1F600 (first unit 0xD83D) in UTF-16,
+    // though its UTF-8 bytes rank below.
+    const XmlDocument document = Parse("<r><a k=\"\xEF\xBC\xA1\"/><a k=\"\xF0\x9F\x98\x80\"/></r>");
+    const auto nodes = document.selectNodes("r/a[@k > \"\xF0\x9F\x98\x80\"]");
+    ASSERT_TRUE(nodes.has_value());
+    ASSERT_EQ(nodes->size(), 1u);
+    EXPECT_EQ(nodes->front().attribute("k"), "\xEF\xBC\xA1");
+}
+
+TEST(XmlQuery, TellsNoMatchFromAFailedQuery) {
+    const XmlDocument document = Parse(kLog);
+    const auto none = document.selectSingleNode("log/nothing");
+    ASSERT_TRUE(none.has_value());
+    EXPECT_FALSE(*none);
+    EXPECT_FALSE(document.selectSingleNode("log/entry[").has_value());
+    EXPECT_FALSE(document.selectNodes("count(log/entry)").has_value());
+    const auto first = document.selectSingleNode("/log/entry");
+    ASSERT_TRUE(first && *first);
+    EXPECT_EQ(first->attribute("date"), "2006-03-01 10:00:00");
+}
+
+TEST(XmlQuery, ASelectedListStaysCompleteWhileItsNodesAreRemoved) {
+    const XmlDocument document = Parse(kLog);
+    const XmlNodeList entries = document.selectNodes("log/entry").value();
+    XmlNode root = document.documentElement();
+    for (const XmlNode& entry : entries) root.removeChild(entry);
+    EXPECT_EQ(Dates(entries).size(), 4u);
+    EXPECT_EQ(entries[3].attribute("date"), "2006-01-31 23:59:59");
+    EXPECT_EQ(document.xml(), "<log/>");
+    // Queries from a removed node still work.
+    EXPECT_TRUE(entries[0].selectSingleNode("self::entry").value());
+}
+
+TEST(XmlNode, KeepsAttributeOrderAndMarkupAsText) {
+    XmlDocument document;
+    XmlNode root = document.appendChild(document.createElement("page"));
+    XmlNode image = root.appendChild(document.createElement("pb:thumb"));
+    image.setAttribute("src", "a&b<c>\"");
+    image.setAttribute("height", 105);
+    image.setAttribute("width", -3);
+    image.setText("1 < 2 & 3");
+    EXPECT_EQ(image.xml(),
+              "<pb:thumb src=\"a&amp;b&lt;c&gt;&quot;\" height=\"105\" width=\"-3\">1 &lt; 2 &amp; 3</pb:thumb>");
+    EXPECT_EQ(image.text(), "1 < 2 & 3");
+    EXPECT_EQ(image.attribute("src"), "a&b<c>\"");
+    EXPECT_EQ(image.attribute("missing"), std::nullopt);
+    image.setText("");
+    EXPECT_EQ(image.text(), "");
+}
+
+TEST(XmlNode, ReadsCdataAsTextAndKeepsSectionsApart) {
+    XmlDocument document;
+    XmlNode caption = document.appendChild(document.createElement("caption"));
+    caption.appendChild(document.createCDATASection("a]]"));
+    caption.appendChild(document.createCDATASection(">b <i>&\n"));
+    EXPECT_EQ(caption.text(), "a]]>b <i>&\n");
+    XmlDocument reloaded = Parse(document.xml());
+    EXPECT_EQ(reloaded.documentElement().text(), "a]]>b <i>&\n");
+}
+
+TEST(XmlNode, MovesElementsBetweenDocuments) {
+    XmlDocument page;
+    XmlNode root = page.appendChild(page.createElement("page"));
+    XmlNode day;
+    {
+        XmlDocument builder;
+        day = builder.createElement("day");
+        XmlNode entry = day.appendChild(builder.createElement("entry"));
+        entry.setAttribute("n", "1");
+        root.appendChild(day);
+    }
+    // The builder's document is gone; the moved nodes live on in the page.
+    day.appendChild(page.createElement("more"));
+    EXPECT_EQ(page.xml(), "<page><day><entry n=\"1\"/><more/></day></page>");
+    EXPECT_FALSE(root.appendChild(XmlNode()));
+    EXPECT_FALSE(page.appendChild(page.createElement("second-root")));
+}
+
+TEST(XmlNode, HandlesOutliveTheirDocumentHandle) {
+    XmlNode entry;
+    {
+        XmlDocument document = Parse(kLog);
+        entry = document.selectSingleNode("log/entry").value();
+    }
+    EXPECT_EQ(entry.attribute("date"), "2006-03-01 10:00:00");
+    EXPECT_EQ(entry.parentNode().name(), "log");
+}
+
+TEST(XmlNode, DeepCopiesAreIndependent) {
+    XmlDocument document = Parse("<calendar><week number=\"2\"><day number=\"1\"/></week></calendar>");
+    XmlNode original = document.documentElement();
+    XmlNode copy = original.cloneNode(true);
+    copy.firstChild().setAttribute("number", "9");
+    EXPECT_EQ(original.xml(), "<calendar><week number=\"2\"><day number=\"1\"/></week></calendar>");
+    EXPECT_EQ(copy.xml(), "<calendar><week number=\"9\"><day number=\"1\"/></week></calendar>");
+    XmlDocument other;
+    other.appendChild(copy);
+    EXPECT_EQ(other.xml(), copy.xml());
+}
+
+TEST(XmlNode, ReplacesInPlace) {
+    XmlDocument document = Parse("<log><a/><b/><c/></log>");
+    XmlNode root = document.documentElement();
+    XmlNode old = root.replaceChild(document.createElement("x"), root.selectSingleNode("b").value());
+    EXPECT_EQ(old.name(), "b");
+    EXPECT_EQ(document.xml(), "<log><a/><x/><c/></log>");
+}
+
+TEST(XmlDocumentFile, SavesWithoutAddedDeclarationOrIndentation) {
+    TempDir dir;
+    const auto plain = dir.path() / "plain.xml";
+    WriteFile(plain, "<log>\n  <entry date=\"x\">\n    <title>T \xC3\xA4</title>\n  </entry>\n</log>\n");
+    XmlDocument document;
+    ASSERT_TRUE(document.load(plain.string()));
+    ASSERT_TRUE(document.save(plain.string()));
+    EXPECT_EQ(ReadFile(plain), "<log><entry date=\"x\"><title>T \xC3\xA4</title></entry></log>");
+
+    const auto declared = dir.path() / "declared.xml";
+    WriteFile(declared, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<log/>");
+    ASSERT_TRUE(document.load(declared.string()));
+    ASSERT_TRUE(document.save(declared.string()));
+    EXPECT_EQ(ReadFile(declared), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<log/>");
+
+    EXPECT_FALSE(document.save((dir.path() / "missing" / "x.xml").string()));
+}
+
+TEST(XmlDocumentFile, ReportsMissingAndMalformedFilesAndStaysEmpty) {
+    TempDir dir;
+    WriteFile(dir.path() / "bad.xml", "<log><entry></log>");
+    XmlDocument document = Parse("<log/>");
+    EXPECT_FALSE(document.load((dir.path() / "bad.xml").string()));
+    EXPECT_FALSE(document.documentElement());
+    EXPECT_FALSE(document.load((dir.path() / "none.xml").string()));
+    EXPECT_EQ(document.xml(), "");
+}
+
+TEST(XmlDocumentFile, NeverFetchesExternalEntities) {
+    TempDir dir;
+    WriteFile(dir.path() / "secret.txt", "secret");
+    WriteFile(dir.path() / "x.xml", "<!DOCTYPE log [<!ENTITY s SYSTEM \"secret.txt\">]><log>&s;</log>");
+    XmlDocument document;
+    document.load((dir.path() / "x.xml").string());
+    EXPECT_EQ(document.xml().find("secret\n"), std::string::npos);
+    EXPECT_EQ(document.documentElement().text().find("secret"), std::string::npos);
+}
+
+const char* const kStylesheet =
+    "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
+    "<xsl:output method=\"html\" encoding=\"ISO-8859-1\"/>"
+    "<xsl:template match=\"/\"><html><body><xsl:value-of select=\"page/title\"/></body></html></xsl:template>"
+    "</xsl:stylesheet>";
+
+TEST(XmlTransform, GivesUtf8TextAndReusesTheStylesheet) {
+    const XmlDocument stylesheet = Parse(kStylesheet);
+    for (const char* title : {"Caf\xC3\xA9", "\xE6\x97\xA5\xE6\x9C\xAC"}) {
+        const XmlDocument page = Parse(std::string("<page><title>") + title + "</title></page>");
+        const auto text = page.transformNode(stylesheet);
+        ASSERT_TRUE(text.has_value());
+        EXPECT_NE(text->find(std::string("<body>") + title + "</body>"), std::string::npos) << *text;
+        EXPECT_EQ(text->find("ISO-8859-1"), std::string::npos) << *text;
+    }
+}
+
+TEST(XmlTransform, FailsOnBadStylesheetsAndRuntimeErrors) {
+    const XmlDocument page = Parse("<page/>");
+    EXPECT_FALSE(page.transformNode(Parse("<not-a-stylesheet/>")).has_value());
+    const XmlDocument terminating = Parse(
+        "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
+        "<xsl:template match=\"/\"><xsl:message terminate=\"yes\">stop</xsl:message></xsl:template>"
+        "</xsl:stylesheet>");
+    EXPECT_FALSE(page.transformNode(terminating).has_value());
+}
+
+TEST(XmlTransform, StylesheetsCannotWriteFiles) {
+    TempDir dir;
+    const std::string target = (dir.path() / "written.txt").string();
+    const XmlDocument writer = Parse(
+        "<xsl:stylesheet version=\"1.1\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
+        "<xsl:template match=\"/\"><xsl:document href=\"" + target +
+        "\" method=\"text\">x</xsl:document></xsl:template></xsl:stylesheet>");
+    Parse("<page/>").transformNode(writer);
+    EXPECT_FALSE(std::filesystem::exists(target));
+}
+
+}  // namespace
+}  // namespace pixtora
