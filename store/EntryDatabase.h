@@ -1,0 +1,53 @@
+#pragma once
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "store/DateTime.h"
+#include "store/LogEntry.h"
+
+namespace pixtora {
+
+// Dates of entries; GetAllActiveDates puts each date it finds at the front.
+using DateList = std::deque<CTime>;
+
+// One image file that belongs to an entry.
+struct DependantFile {
+    // The stored path of the file, relative to the database folder, '/' separated.
+    std::string name;
+    // The date of the entry that owns it; 0 when its date text does not parse.
+    CTime date = 0;
+};
+using DependantFileList = std::vector<DependantFile>;
+
+// The photo log. Every operation reports its own failures in a message box and, apart
+// from GetEntry by date, returns 1 whether or not it succeeded.
+class EntryDatabase {
+public:
+    virtual ~EntryDatabase() = default;
+
+    // Adds the entry, or replaces the stored entry with the same date.
+    virtual int StoreEntry(LogEntry entry) = 0;
+    // Reads the entry whose key is the parsed date text; a time the calendar functions
+    // cannot represent raises TimeConversionError to the caller.
+    virtual int GetEntry(std::string dateText, LogEntry& entry) = 0;
+    // Fills entry from the entry with this date: 1 when found and read, 0 otherwise.
+    virtual int GetEntry(const CTime& date, LogEntry& entry) = 0;
+    // Removes the entry with this date, if there is one.
+    virtual int DeleteEntry(const CTime& date) = 0;
+    // Adds the date of every entry in the month of the given time.
+    virtual int GetAllActiveDates(const CTime& month, DateList& dates) = 0;
+    // Replaces the log with the file at path; a missing or unreadable file gives an
+    // empty log.
+    virtual int LoadDatabase(std::string path) = 0;
+    // Adds every entry of the day of the given time (date, author, caption, title).
+    virtual int GetAllLogsForDay(const CTime& day, LogEntryList& entries) = 0;
+    // Sorts the entries, newest first, and writes the log to path.
+    virtual int SaveDatabase(const std::string& path) = 0;
+    // Adds the image files of the entries from date on (every entry when date is 0),
+    // or of the one entry with that date when mode is 1.
+    virtual int GetDependantFiles(const CTime& date, DependantFileList& files, int mode) = 0;
+};
+
+}  // namespace pixtora

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "store/EntryDatabase.h"
+#include "store/XmlDocument.h"
+
+namespace pixtora {
+
+// The photo log kept in an XML document and saved as database.xml:
+// <log><entry date="YYYY-MM-DD hh:mm:ss"><caption><![CDATA[...]]></caption><title/>
+// <cameramake/><author/><image><src type="default" name=".." height=".." width=".."/>
+// <src type="thumb" .../></image></entry>...</log>. After every save the entries stand
+// newest first; the site renderer reads the document directly and relies on that.
+class XmlEntryDatabase : public EntryDatabase {
+public:
+    // An empty document; LoadDatabase fills it.
+    XmlEntryDatabase();
+
+    int StoreEntry(LogEntry entry) override;
+    int GetEntry(std::string dateText, LogEntry& entry) override;
+    int GetEntry(const CTime& date, LogEntry& entry) override;
+    int DeleteEntry(const CTime& date) override;
+    int GetAllActiveDates(const CTime& month, DateList& dates) override;
+    int LoadDatabase(std::string path) override;
+    int GetAllLogsForDay(const CTime& day, LogEntryList& entries) override;
+    int SaveDatabase(const std::string& path) override;
+    int GetDependantFiles(const CTime& date, DependantFileList& files, int mode) override;
+
+    // Sorts the entries by date, newest first; entries with one key collapse into the
+    // last of them. Leaves the document unchanged when an entry cannot be read.
+    int SortBackingXml();
+
+    // The log's document, read by the site renderer.
+    const XmlDocument& document() const { return document_; }
+
+private:
+    XmlDocument document_;
+    // The file that existed but could not be loaded; kept aside before the first save
+    // replaces it.
+    std::optional<std::string> unreadableFile_;
+};
+
+}  // namespace pixtora
