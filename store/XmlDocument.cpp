@@ -93,6 +93,8 @@ XmlNode::~XmlNode() {
     if (node_ != nullptr) xml_detail::Release(node_);
 }
 
+bool XmlNode::isElement() const { return node_ != nullptr && node_->type == XML_ELEMENT_NODE; }
+
 std::string XmlNode::name() const { return node_ == nullptr ? std::string() : FromXml(node_->name); }
 
 std::string XmlNode::text() const {
@@ -178,6 +180,16 @@ XmlNode XmlNode::firstChild() const { return node_ == nullptr ? XmlNode() : XmlN
 XmlNode XmlNode::nextSibling() const {
     if (node_ == nullptr || node_->type == XML_DOCUMENT_NODE) return {};
     return XmlNode(node_->next);
+}
+
+XmlNode XmlNode::childElement(std::string_view name) const {
+    if (node_ == nullptr) return {};
+    for (xmlNodePtr child = node_->children; child != nullptr; child = child->next) {
+        if (child->type == XML_ELEMENT_NODE && name == reinterpret_cast<const char*>(child->name)) {
+            return XmlNode(child);
+        }
+    }
+    return {};
 }
 
 // ---- XmlDocument ----

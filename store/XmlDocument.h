@@ -34,6 +34,8 @@ public:
     // True when both handles hold the same node.
     bool operator==(const XmlNode& other) const { return node_ == other.node_; }
 
+    // True for an element node.
+    bool isElement() const;
     // The element's name as created, prefix included ("pb:thumb").
     std::string name() const;
     // All text below the node, CDATA content included.
@@ -64,6 +66,8 @@ public:
     XmlNode parentNode() const;
     XmlNode firstChild() const;
     XmlNode nextSibling() const;
+    // The first child element with this name, or an empty handle.
+    XmlNode childElement(std::string_view name) const;
 
     // The first node that the query selects from this node: an empty handle when it
     // selects nothing, no value when the query fails.

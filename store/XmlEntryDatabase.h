@@ -36,6 +36,13 @@ public:
     const XmlDocument& document() const { return document_; }
 
 private:
+    // Moves the unreadable log at path aside and tells the user where it went; raises
+    // when it cannot be moved, so that it is not written over.
+    void KeepUnreadableFile(const std::string& path);
+    // The record of one entry for the sort, or nothing (after its box) when it cannot
+    // be read.
+    std::optional<LogEntry> ReadForSort(const XmlNode& element, const std::string& key);
+
     XmlDocument document_;
     // The file that existed but could not be loaded; kept aside before the first save
     // replaces it.

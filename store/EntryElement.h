@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "store/LogEntry.h"
+#include "store/XmlDocument.h"
+
+namespace pixtora {
+
+// The query that selects the entries whose key is the given date text.
+std::string EntryKeyQuery(const std::string& key);
+
+// A new entry element of document for the record, in no tree yet: the date attribute,
+// caption (CDATA), title, cameramake, author and the image's two sources.
+XmlNode BuildEntryElement(const XmlDocument& document, const LogEntry& entry);
+
+// Fills entry from an entry element: the date as its columns give it, the four texts
+// and the image fields found. Raises ShortError with the reading's messages, or
+// TimeConversionError for a date that cannot be represented.
+void ReadEntryElement(const XmlNode& element, LogEntry& entry);
+
+// The first src element of the entry's image with this type, or an empty handle.
+XmlNode FindImageSource(const XmlNode& entry, std::string_view type);
+
+}  // namespace pixtora

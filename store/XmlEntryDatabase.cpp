@@ -1,0 +1,177 @@
+#include "store/XmlEntryDatabase.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "platform/MessageBox.h"
+#include "store/EntryElement.h"
+#include "store/Errors.h"
+#include "store/OperationFailure.h"
+
+namespace pixtora {
+namespace {
+
+// The name under which an unreadable log is kept: beside it, with the time of keeping.
+std::string KeptFileName(const std::string& path) {
+    const std::string stem = path + ".unreadable-" + FormatTime(std::time(nullptr), "%Y%m%d-%H%M%S");
+    std::string candidate = stem;
+    for (int n = 2; std::filesystem::exists(candidate); ++n) candidate = stem + "-" + std::to_string(n);
+    return candidate;
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+    std::error_code error;
+    return a == b || std::filesystem::equivalent(a, b, error);
+}
+
+}  // namespace
+
+XmlEntryDatabase::XmlEntryDatabase() = default;
+
+int XmlEntryDatabase::StoreEntry(LogEntry entry) {
+    try {
+        const std::optional<XmlNode> root = document_.selectSingleNode("/log");
+        if (!root || !*root) throw ShortError("Unable to do xpath");
+        XmlNode element = BuildEntryElement(document_, entry);
+        const std::optional<XmlNodeList> existing = document_.selectNodes(EntryKeyQuery(DateTimeText(entry.date)));
+        if (!existing) throw ShortError("Unable to do xpath");
+        if (existing->empty()) {
+            XmlNode(*root).appendChild(element);
+        } else {
+            existing->front().parentNode().replaceChild(element, existing->front());
+        }
+    } catch (const ShortError& error) {
+        ShowMessage(error.what(), "StoreEntry() Error");
+    } catch (...) {
+        ShowOperationFailure("StoreEntry");
+    }
+    return 1;
+}
+
+int XmlEntryDatabase::GetEntry(std::string dateText, LogEntry& entry) {
+    return GetEntry(ParseDateTime(std::move(dateText)), entry);
+}
+
+int XmlEntryDatabase::GetEntry(const CTime& date, LogEntry& entry) {
+    try {
+        const std::optional<XmlNode> element = document_.selectSingleNode(EntryKeyQuery(DateTimeText(date)));
+        if (!element) throw ShortError("unable to get entry node");
+        if (!*element) throw ShortError("Unable to do xpath");
+        ReadEntryElement(*element, entry);
+        return 1;
+    } catch (const ShortError& error) {
+        ShowMessage(error.what(), "Error");
+    } catch (...) {
+        ShowOperationFailure("GetEntry");
+    }
+    return 0;
+}
+
+int XmlEntryDatabase::DeleteEntry(const CTime& date) {
+    try {
+        const std::optional<XmlNode> element = document_.selectSingleNode(EntryKeyQuery(DateTimeText(date)));
+        if (!element) throw ShortError("unable to get entry node");
+        if (*element) element->parentNode().removeChild(*element);
+    } catch (...) {
+        ShowOperationFailure("DeleteEntry");
+    }
+    return 1;
+}
+
+int XmlEntryDatabase::LoadDatabase(std::string path) {
+    try {
+        if (!document_.load(path)) throw ShortError("Unable to load XML document into the parser");
+        unreadableFile_.reset();
+    } catch (...) {
+        document_ = XmlDocument();
+        document_.appendChild(document_.createElement("log"));
+        std::error_code error;
+        if (std::filesystem::exists(path, error)) {
+            unreadableFile_ = path;
+        } else {
+            unreadableFile_.reset();
+        }
+    }
+    return 1;
+}
+
+int XmlEntryDatabase::SaveDatabase(const std::string& path) {
+    SortBackingXml();
+    try {
+        if (unreadableFile_ && SameFile(*unreadableFile_, path)) KeepUnreadableFile(path);
+        if (!document_.save(path)) throw ShortError("Unable to save file");
+    } catch (...) {
+        ShowOperationFailure("SaveDatabase");
+    }
+    return 1;
+}
+
+void XmlEntryDatabase::KeepUnreadableFile(const std::string& path) {
+    std::error_code error;
+    if (!std::filesystem::exists(path, error)) {
+        unreadableFile_.reset();
+        return;
+    }
+    const std::string kept = KeptFileName(path);
+    std::filesystem::rename(path, kept, error);
+    // Never write over a log that could not be read and could not be kept aside.
+    if (error) throw ShortError("Unable to save file");
+    unreadableFile_.reset();
+    ShowMessage("The log " + path +
+                    " could not be read when Pixtora started, so it opened an empty log. The unreadable file "
+                    "has been kept as " +
+                    kept + ".",
+                "Pixtora", MessageIcon::Warning);
+}
+
+int XmlEntryDatabase::SortBackingXml() {
+    try {
+        const std::optional<XmlNodeList> elements = document_.selectNodes("log/entry");
+        if (!elements) throw ShortError("Unable to do xpath");
+
+        // Every entry is read before the document changes, so that an entry that cannot
+        // be read leaves the log as it was instead of losing it.
+        LogEntryList records;
+        records.reserve(elements->size());
+        for (const XmlNode& element : *elements) {
+            const std::optional<std::string> key = element.attribute("date");
+            if (!key) throw ShortError("unable to get date attribute");
+            std::optional<LogEntry> record = ReadForSort(element, *key);
+            if (!record) return 1;
+            records.push_back(std::move(*record));
+        }
+
+        std::stable_sort(records.begin(), records.end(), LaterFirst);
+        for (const XmlNode& element : *elements) element.parentNode().removeChild(element);
+        XmlNode root = document_.documentElement();
+        // Of the entries with one key (adjacent after the sort) the last one in document
+        // order stays, in the place of the first.
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            if (i + 1 < records.size() && records[i + 1].date == records[i].date) continue;
+            root.appendChild(BuildEntryElement(document_, records[i]));
+        }
+    } catch (...) {
+        ShowOperationFailure("SortBackingXml");
+    }
+    return 1;
+}
+
+std::optional<LogEntry> XmlEntryDatabase::ReadForSort(const XmlNode& element, const std::string& key) {
+    // The entry is read as a lookup of its key would find it. A key that is not in the
+    // form the log writes names no entry when looked up, and a lookup reports that.
+    LogEntry record;
+    try {
+        if (DateTimeText(ParseDateTime(key)) != key) throw ShortError("Unable to do xpath");
+        ReadEntryElement(element, record);
+        return record;
+    } catch (const ShortError& error) {
+        ShowMessage(error.what(), "Error");
+    } catch (const TimeConversionError&) {
+        throw;
+    } catch (...) {
+        ShowOperationFailure("GetEntry");
+    }
+    return std::nullopt;
+}
+
+}  // namespace pixtora
