@@ -13,6 +13,8 @@ struct Message {
     std::string text;
     std::string caption;
     MessageIcon icon = MessageIcon::None;
+
+    bool operator==(const Message&) const = default;
 };
 
 // Shows a message. Receives every message the core raises.

@@ -23,13 +23,13 @@ void RecordedMessages::clear() {
     messages_.clear();
 }
 
-bool operator==(const Message& a, const Message& b) {
-    return a.text == b.text && a.caption == b.caption && a.icon == b.icon;
-}
+}  // namespace pixtora::testing
+
+namespace pixtora {
 
 void PrintTo(const Message& message, std::ostream* out) {
     *out << "{\"" << message.text << "\", \"" << message.caption << "\", icon " << static_cast<int>(message.icon)
          << "}";
 }
 
-}  // namespace pixtora::testing
+}  // namespace pixtora

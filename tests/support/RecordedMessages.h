@@ -1,5 +1,6 @@
 #pragma once
 
+#include <iosfwd>
 #include <mutex>
 #include <vector>
 
@@ -27,7 +28,9 @@ private:
     MessageHandler previous_;
 };
 
-bool operator==(const Message& a, const Message& b);
-void PrintTo(const Message& message, std::ostream* out);
-
 }  // namespace pixtora::testing
+
+namespace pixtora {
+// Prints a message in test failures.
+void PrintTo(const Message& message, std::ostream* out);
+}  // namespace pixtora

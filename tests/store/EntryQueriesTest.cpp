@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include "tests/store/DatabaseFixture.h"
+
+namespace pixtora {
+namespace {
+
+using testing::DatabaseTest;
+using testing::WriteFile;
+using EntryQueriesTest = DatabaseTest;
+
+std::vector<std::string> Texts(const DateList& dates) {
+    std::vector<std::string> texts;
+    for (CTime date : dates) texts.push_back(DateTimeText(date));
+    return texts;
+}
+
+TEST_F(EntryQueriesTest, ADayRunsFromItsMidnightToTheNext) {
+    for (const char* key : {"2006-01-04 23:59:59", "2006-01-05 00:00:00", "2006-01-05 18:00:00", "2006-01-06 00:00:00"}) {
+        database.StoreEntry(Entry(key, key));
+    }
+    LogEntryList day;
+    database.GetAllLogsForDay(ParseDateTime("2006-01-05 14:30:00"), day);
+    ASSERT_EQ(day.size(), 2u);
+    EXPECT_EQ(DateTimeText(day[0].date), "2006-01-05 00:00:00");
+    EXPECT_EQ(day[1].title, "2006-01-05 18:00:00");
+    EXPECT_EQ(day[1].caption, "2006-01-05 18:00:00 caption");
+    // Only the date and the three texts are read.
+    EXPECT_EQ(day[1].imageName, "");
+    EXPECT_EQ(day[1].cameraMake, "");
+    EXPECT_TRUE(boxes.messages().empty());
+}
+
+TEST_F(EntryQueriesTest, AMonthListsItsDatesOldestFirstAfterASave) {
+    for (const char* key : {"2006-11-30 23:59:59", "2006-12-20 10:00:00", "2006-12-03 09:00:00", "2007-01-01 00:00:00"}) {
+        database.StoreEntry(Entry(key, key));
+    }
+    database.SaveDatabase(path());
+    DateList dates;
+    database.GetAllActiveDates(ParseDateTime("2006-12-15 12:00:00"), dates);
+    EXPECT_EQ(Texts(dates), (std::vector<std::string>{"2006-12-03 09:00:00", "2006-12-20 10:00:00"}));
+    database.GetAllActiveDates(ParseDateTime("2006-12-01 00:00:00"), dates);
+    EXPECT_EQ(Texts(dates), (std::vector<std::string>{"2006-12-03 09:00:00", "2006-12-20 10:00:00",
+                                                      "2006-12-03 09:00:00", "2006-12-20 10:00:00"}));
+}
+
+TEST_F(EntryQueriesTest, AnEntryOfTheDayWithoutTitleStopsTheList) {
+    WriteFile(path(),
+              "<log><entry date=\"2006-01-05 12:00:00\"><caption/><title>A</title><author/></entry>"
+              "<entry date=\"2006-01-05 11:00:00\"><caption/><author/></entry>"
+              "<entry date=\"2006-01-05 10:00:00\"><caption/><title>C</title><author/></entry></log>");
+    database.LoadDatabase(path());
+    LogEntryList day;
+    database.GetAllLogsForDay(ParseDateTime("2006-01-05 00:00:00"), day);
+    ASSERT_EQ(day.size(), 1u);
+    EXPECT_EQ(day[0].title, "A");
+    EXPECT_EQ(boxes.messages(), (std::vector<Message>{{"GetAllLogsForDay() Exception occurred", "Error"}}));
+}
+
+struct DependantCase {
+    const char* name;
+    const char* date;
+    int mode;
+    std::vector<std::string> files;
+};
+
+TEST_F(EntryQueriesTest, DependantFilesFollowTheModes) {
+    for (const char* key : {"2006-03-01 10:00:00", "2006-02-01 10:00:00", "2006-01-01 10:00:00"}) {
+        database.StoreEntry(Entry(key, std::string(key).substr(5, 2)));
+    }
+    database.SaveDatabase(path());
+    const DependantCase cases[] = {
+        {"every entry", "", 0, {"03.jpg", "03t.jpg", "02.jpg", "02t.jpg", "01.jpg", "01t.jpg"}},
+        {"from a date on", "2006-02-01 10:00:00", 0, {"03.jpg", "03t.jpg", "02.jpg", "02t.jpg"}},
+        {"one entry", "2006-02-01 10:00:00", 1, {"02.jpg", "02t.jpg"}},
+        {"nothing after the last", "2006-03-01 10:00:01", 0, {}},
+    };
+    for (const DependantCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        DependantFileList files{{"kept", 7}};
+        database.GetDependantFiles(*c.date ? ParseDateTime(c.date) : 0, files, c.mode);
+        ASSERT_EQ(files.size(), c.files.size() + 1);
+        EXPECT_EQ(files[0].name, "kept");
+        for (std::size_t i = 0; i < c.files.size(); ++i) EXPECT_EQ(files[i + 1].name, c.files[i]);
+        if (files.size() > 1) {
+            EXPECT_EQ(files[1].date, ParseDateTime(c.mode == 1 ? c.date : "2006-03-01 10:00:00"));
+        }
+    }
+    EXPECT_TRUE(boxes.messages().empty());
+}
+
+TEST_F(EntryQueriesTest, DependantFilesOfOddEntries) {
+    WriteFile(path(),
+              "<log><entry date=\"2006-13-01 10:00:00\"><image><src type=\"default\" name=\"odd.jpg\"/>"
+              "<src type=\"thumb\" name=\"oddt.jpg\"/></image></entry>"
+              "<entry date=\"2006-01-01 10:00:00\"><image><src type=\"default\" name=\"one.jpg\"/></image></entry>"
+              "</log>");
+    database.LoadDatabase(path());
+    DependantFileList files;
+    database.GetDependantFiles(0, files, 0);
+    ASSERT_EQ(files.size(), 3u);
+    EXPECT_EQ(files[0].date, 0);
+    EXPECT_EQ(files[2].name, "one.jpg");
+    EXPECT_EQ(DateTimeText(files[2].date), "2006-01-01 10:00:00");
+}
+
+}  // namespace
+}  // namespace pixtora

@@ -1,0 +1,205 @@
+#include "store/XmlEntryDatabase.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "store/Errors.h"
+#include "tests/store/DatabaseFixture.h"
+
+namespace pixtora {
+namespace {
+
+using testing::DatabaseTest;
+using testing::ReadFile;
+using testing::WriteFile;
+using EntryDatabaseTest = DatabaseTest;
+
+TEST_F(EntryDatabaseTest, StoresNewKeysAtTheEndAndReplacesKnownOnesInPlace) {
+    database.StoreEntry(Entry("2006-01-05 10:00:00", "A"));
+    database.StoreEntry(Entry("2006-03-01 10:00:00", "B"));
+    database.StoreEntry(Entry("2006-01-05 10:00:00", "C"));
+    EXPECT_EQ(Keys(), (std::vector<std::string>{"2006-01-05 10:00:00", "2006-03-01 10:00:00"}));
+
+    LogEntry read;
+    EXPECT_EQ(database.GetEntry(ParseDateTime("2006-01-05 10:00:00"), read), 1);
+    EXPECT_EQ(read.title, "C");
+    EXPECT_TRUE(boxes.messages().empty());
+}
+
+TEST_F(EntryDatabaseTest, WritesTheFileFormatAndReadsEveryFieldBack) {
+    LogEntry entry = Entry("2006-01-05 14:30:00", "T\xC3\xA4");
+    entry.author = "someone";
+    entry.thumbHeight = 0;
+    entry.thumbWidth = 0;
+    database.StoreEntry(entry);
+    database.SaveDatabase(path());
+    EXPECT_EQ(ReadFile(path()),
+              "<log><entry date=\"2006-01-05 14:30:00\"><caption><![CDATA[T\xC3\xA4 caption]]></caption>"
+              "<title>T\xC3\xA4</title><cameramake>Make Model</cameramake><author>someone</author><image>"
+              "<src type=\"default\" name=\"T\xC3\xA4.jpg\" height=\"375\" width=\"500\"/>"
+              "<src type=\"thumb\" name=\"T\xC3\xA4t.jpg\"/></image></entry></log>");
+
+    XmlEntryDatabase reloaded;
+    reloaded.LoadDatabase(path());
+    LogEntry read;
+    ASSERT_EQ(reloaded.GetEntry(entry.date, read), 1);
+    EXPECT_EQ(read.caption, entry.caption);
+    EXPECT_EQ(read.title, entry.title);
+    EXPECT_EQ(read.author, entry.author);
+    EXPECT_EQ(read.cameraMake, entry.cameraMake);
+    EXPECT_EQ(read.imageName, entry.imageName);
+    EXPECT_EQ(read.thumbName, entry.thumbName);
+    EXPECT_EQ(read.date, entry.date);
+    EXPECT_EQ(read.imageWidth, 500);
+    EXPECT_EQ(read.imageHeight, 375);
+    EXPECT_EQ(read.thumbWidth, 0);
+    EXPECT_EQ(read.thumbHeight, 0);
+}
+
+TEST_F(EntryDatabaseTest, WritesSizesAsAPairWhenEitherIsPositive) {
+    LogEntry entry = Entry("2006-01-05 14:30:00", "A");
+    entry.imageHeight = 0;
+    entry.imageWidth = 500;
+    database.StoreEntry(entry);
+    const XmlNode source = database.document().selectSingleNode("log/entry/image/src").value();
+    EXPECT_EQ(source.xml(), "<src type=\"default\" name=\"A.jpg\" height=\"0\" width=\"500\"/>");
+}
+
+TEST_F(EntryDatabaseTest, KeepsCaptionsExactly) {
+    const std::string captions[] = {"", "a < b & c\nnext line\n", "x]]>y", "]]>]]>", "end]]", "\xF0\x9F\x93\xB7"};
+    for (const std::string& caption : captions) {
+        SCOPED_TRACE(caption);
+        LogEntry entry = Entry("2006-01-05 14:30:00", "A");
+        entry.caption = caption;
+        database.StoreEntry(entry);
+        database.SaveDatabase(path());
+        XmlEntryDatabase reloaded;
+        reloaded.LoadDatabase(path());
+        LogEntry read;
+        ASSERT_EQ(reloaded.GetEntry(entry.date, read), 1);
+        EXPECT_EQ(read.caption, caption);
+    }
+    EXPECT_TRUE(boxes.messages().empty());
+}
+
+TEST_F(EntryDatabaseTest, SavesNewestFirstAndCollapsesEntriesWithOneKey) {
+    database.StoreEntry(Entry("2006-01-05 10:00:00", "A"));
+    database.StoreEntry(Entry("2006-03-01 10:00:00", "B"));
+    database.StoreEntry(Entry("2006-02-10 10:00:00", "C"));
+    database.SaveDatabase(path());
+    EXPECT_EQ(Keys(),
+              (std::vector<std::string>{"2006-03-01 10:00:00", "2006-02-10 10:00:00", "2006-01-05 10:00:00"}));
+
+    // A file with one key twice keeps the later entry.
+    const std::string twice =
+        "<log><entry date=\"2006-01-05 10:00:00\"><caption/><title>A</title><cameramake/><author/></entry>"
+        "<entry date=\"2006-01-01 10:00:00\"><caption/><title>X</title><cameramake/><author/></entry>"
+        "<entry date=\"2006-01-05 10:00:00\"><caption/><title>B</title><cameramake/><author/></entry></log>";
+    WriteFile(path(), twice);
+    database.LoadDatabase(path());
+    database.SaveDatabase(path());
+    EXPECT_EQ(Keys(), (std::vector<std::string>{"2006-01-05 10:00:00", "2006-01-01 10:00:00"}));
+    LogEntry read;
+    database.GetEntry(ParseDateTime("2006-01-05 10:00:00"), read);
+    EXPECT_EQ(read.title, "B");
+    EXPECT_TRUE(boxes.messages().empty());
+}
+
+TEST_F(EntryDatabaseTest, AMissingFileGivesAnEmptyLog) {
+    database.SaveDatabase(path());
+    EXPECT_EQ(ReadFile(path()), "<log/>");
+    EXPECT_TRUE(boxes.messages().empty());
+}
+
+TEST_F(EntryDatabaseTest, ReportsWhatItCannotFindOrRead) {
+    LogEntry read;
+    read.imageName = "untouched";
+    EXPECT_EQ(database.GetEntry(ParseDateTime("2006-01-05 10:00:00"), read), 0);
+    EXPECT_EQ(database.DeleteEntry(ParseDateTime("2006-01-05 10:00:00")), 1);
+    EXPECT_EQ(boxes.messages(), (std::vector<Message>{{"Unable to do xpath", "Error"}}));
+    EXPECT_THROW(database.GetEntry("1969-12-31 23:00:00", read), TimeConversionError);
+
+    boxes.clear();
+    WriteFile(path(),
+              "<log><entry date=\"2006-01-05 10:00:00\"><caption>c</caption><title>t</title>"
+              "<cameramake>m</cameramake><author>a</author></entry>"
+              "<entry date=\"2006-01-06 10:00:00\"><caption>c</caption><cameramake/><author/></entry></log>");
+    database.LoadDatabase(path());
+    // Without an image element the four texts and the date are read, the rest stays.
+    EXPECT_EQ(database.GetEntry("2006-01-05 10:00:00", read), 1);
+    EXPECT_EQ(read.title, "t");
+    EXPECT_EQ(read.author, "a");
+    EXPECT_EQ(read.imageName, "untouched");
+    EXPECT_EQ(database.GetEntry("2006-01-06 10:00:00", read), 0);
+    EXPECT_EQ(boxes.messages(), (std::vector<Message>{{"Unable to do xpath", "Error"}}));
+}
+
+TEST_F(EntryDatabaseTest, DeletesTheFirstEntryWithTheKey) {
+    database.StoreEntry(Entry("2006-01-05 10:00:00", "A"));
+    database.StoreEntry(Entry("2006-01-06 10:00:00", "B"));
+    database.DeleteEntry(ParseDateTime("2006-01-05 10:00:00"));
+    EXPECT_EQ(Keys(), (std::vector<std::string>{"2006-01-06 10:00:00"}));
+}
+
+TEST_F(EntryDatabaseTest, ALogWithAnotherRootLoadsButTakesNoEntries) {
+    WriteFile(path(), "<photos/>");
+    database.LoadDatabase(path());
+    database.StoreEntry(Entry("2006-01-05 10:00:00", "A"));
+    EXPECT_EQ(boxes.messages(), (std::vector<Message>{{"Unable to do xpath", "StoreEntry() Error"}}));
+}
+
+// An entry the sort cannot read would be dropped or stored without its fields if the
+// sort took entries out as it read them; the log must stay whole instead.
+TEST_F(EntryDatabaseTest, ASortThatCannotReadAnEntryLeavesTheLogAsItWas) {
+    const std::string unsorted =
+        "<log><entry date=\"2006-01-05 10:00:00\"><caption>c</caption><title>A</title><cameramake/><author/>"
+        "<image><src type=\"default\" name=\"a.jpg\"/></image></entry>"
+        "<entry date=\"2006-03-01 10:00:00\"><caption>c</caption><cameramake/><author/></entry>"
+        "<entry date=\"2006-13-01 10:00:00\"><caption>c</caption><title>C</title><cameramake/><author/></entry>"
+        "</log>";
+    WriteFile(path(), unsorted);
+    database.LoadDatabase(path());
+    database.SaveDatabase(path());
+    EXPECT_EQ(ReadFile(path()), unsorted);
+    EXPECT_EQ(boxes.messages(), (std::vector<Message>{{"Unable to do xpath", "Error"}}));
+}
+
+TEST_F(EntryDatabaseTest, KeepsAnUnreadableLogAsideBeforeTheFirstSave) {
+    const std::string broken = "<log><entry date=\"2006-01-05 10:00:00\"><caption>half";
+    WriteFile(path(), broken);
+    database.LoadDatabase(path());
+    EXPECT_TRUE(Keys().empty());
+    EXPECT_TRUE(boxes.messages().empty());
+
+    database.StoreEntry(Entry("2006-02-01 10:00:00", "A"));
+    database.SaveDatabase(path());
+    std::vector<std::filesystem::path> kept;
+    for (const auto& file : std::filesystem::directory_iterator(dir.path())) {
+        if (file.path().filename().string().starts_with("database.xml.unreadable-")) kept.push_back(file.path());
+    }
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(ReadFile(kept[0]), broken);
+    ASSERT_EQ(boxes.messages().size(), 1u);
+    EXPECT_NE(boxes.messages()[0].text.find(kept[0].string()), std::string::npos);
+    EXPECT_NE(ReadFile(path()).find("2006-02-01 10:00:00"), std::string::npos);
+
+    // Told once: the next save just writes.
+    database.SaveDatabase(path());
+    EXPECT_EQ(boxes.messages().size(), 1u);
+}
+
+TEST_F(EntryDatabaseTest, AFailedSaveLeavesThePreviousFileWhole) {
+    database.StoreEntry(Entry("2006-01-05 10:00:00", "A"));
+    database.SaveDatabase(path());
+    const std::string saved = ReadFile(path());
+    // The save writes beside the file first; a folder in that place makes it fail.
+    std::filesystem::create_directory(path() + ".saving");
+    database.StoreEntry(Entry("2006-02-05 10:00:00", "B"));
+    database.SaveDatabase(path());
+    EXPECT_EQ(ReadFile(path()), saved);
+    EXPECT_EQ(boxes.messages(), (std::vector<Message>{{"SaveDatabase() Exception occurred", "Error"}}));
+}
+
+}  // namespace
+}  // namespace pixtora
