@@ -4,7 +4,7 @@
 #include <libxml/xmlsave.h>
 
 #include <fstream>
-#include <iterator>
+#include <sstream>
 #include <utility>
 
 #include "platform/AtomicFile.h"
@@ -213,8 +213,9 @@ bool XmlDocument::load(const std::string& path) {
         node_ = XmlNode(reinterpret_cast<xmlNodePtr>(NewEmptyDocument()));
         return false;
     }
-    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    xmlDocPtr document = ParseDocument(text, path);
+    std::ostringstream content;
+    content << file.rdbuf();
+    xmlDocPtr document = ParseDocument(content.str(), path);
     if (document == nullptr) {
         node_ = XmlNode(reinterpret_cast<xmlNodePtr>(NewEmptyDocument()));
         return false;
