@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <mutex>
 #include <sys/stat.h>
@@ -46,6 +47,18 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes, mode_t
     ok = (::close(fd) == 0) && ok;
     if (ok) ok = std::rename(temporary.c_str(), path.c_str()) == 0;
     if (!ok) ::unlink(temporary.c_str());
+    return ok;
+}
+
+bool WriteNewFile(const std::string& path, std::string_view bytes, mode_t mode) {
+    std::string temporary = path + ".new-XXXXXX";
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0) return false;
+    bool ok = ::fchmod(fd, mode) == 0 && WriteAll(fd, bytes) && ::fsync(fd) == 0;
+    ok = (::close(fd) == 0) && ok;
+    // link, unlike rename, fails when the name is taken.
+    if (ok) ok = ::link(temporary.c_str(), path.c_str()) == 0;
+    ::unlink(temporary.c_str());
     return ok;
 }
 

@@ -12,4 +12,9 @@ namespace pixtora {
 // the mode of the file it replaces when mode is 0 (a new file then follows the umask).
 bool WriteFileAtomically(const std::string& path, std::string_view bytes, mode_t mode = 0);
 
+// Creates the file at path with bytes and mode, whole or not at all, and never over an
+// existing file: the bytes are flushed to a temporary file in the same folder, which is
+// then linked to path. False when path exists or the file cannot be written.
+bool WriteNewFile(const std::string& path, std::string_view bytes, mode_t mode);
+
 }  // namespace pixtora

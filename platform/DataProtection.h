@@ -1,0 +1,20 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace pixtora {
+
+// Turns data into a blob that only the current user on this machine can turn back: it
+// is sealed with a key made from a random 32-byte secret, kept in a file of mode 0600
+// beside the program's key file (made on first use), and the machine's id. No value
+// when the secret cannot be read or made.
+std::optional<std::string> ProtectData(std::string_view data);
+
+// Turns a blob made by ProtectData back into its data. No value when it cannot be
+// unprotected: it was made with another secret or on another machine, or it is
+// truncated or altered.
+std::optional<std::string> UnprotectData(std::string_view blob);
+
+}  // namespace pixtora

@@ -1,0 +1,146 @@
+#include "store/Settings.h"
+
+#include <charconv>
+#include <cstdlib>
+#include <locale.h>
+#include <optional>
+
+#include "platform/DataProtection.h"
+#include "platform/Registry.h"
+#include "platform/UserFolders.h"
+#include "store/Errors.h"
+
+namespace pixtora {
+namespace {
+
+// Size limits of the stored texts, in characters including the terminating null.
+constexpr std::size_t kDateLimit = 4000;
+constexpr std::size_t kPathLimit = 260;
+constexpr std::size_t kTextLimit = 10000;
+constexpr std::size_t kDescriptionLimit = 20000;
+// DWORD reads take no text, so they need no room for one.
+constexpr std::size_t kNoText = 0;
+
+std::optional<std::string> ReadString(const RegistryKey& key, const char* name, std::size_t limit) {
+    auto value = key.QueryValue(name, limit);
+    if (!value || !IsStringType(value->type)) return std::nullopt;
+    return std::move(value->data);
+}
+
+void ReadStringInto(const RegistryKey& key, const char* name, std::size_t limit, std::string& field) {
+    if (auto text = ReadString(key, name, limit)) field = std::move(*text);
+}
+
+void ReadDwordInto(const RegistryKey& key, const char* name, std::int32_t& field) {
+    const auto value = key.QueryValue(name, kNoText);
+    if (value && value->type == RegistryType::Dword) field = static_cast<std::int32_t>(value->dword);
+}
+
+// The stored date: 0 for the empty text, a field out of range or a time that cannot be
+// represented, so that a damaged value never stops the program from starting.
+CTime ReadEarliestNotPublished(const std::string& text) {
+    if (text.empty()) return 0;
+    try {
+        return ParseDateTime(text);
+    } catch (const TimeConversionError&) {
+        return 0;
+    }
+}
+
+bool IsCSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The value of the decimal number that begins the text (after white space, with an
+// optional sign, decimal point and exponent), read the same in every locale; 0 when
+// no number begins it.
+double ReadSigma(const std::string& text) {
+    static const locale_t cLocale = ::newlocale(LC_ALL_MASK, "C", nullptr);
+    std::size_t start = 0;
+    while (start < text.size() && IsCSpace(text[start])) ++start;
+    std::size_t digits = start;
+    if (digits < text.size() && (text[digits] == '+' || text[digits] == '-')) ++digits;
+    const char* number = text.c_str() + digits;
+    const bool decimal = IsDigit(number[0]) || (number[0] == '.' && IsDigit(number[1]));
+    // Only decimal numbers count: no infinity, NaN or hexadecimal forms.
+    if (!decimal || cLocale == nullptr) return 0.0;
+    if (number[0] == '0' && (number[1] == 'x' || number[1] == 'X')) return text[start] == '-' ? -0.0 : 0.0;
+    return ::strtod_l(text.c_str() + start, nullptr, cLocale);
+}
+
+// The sigma as "%1.2f" writes it in the C locale: two decimals, no leading blanks.
+std::string SigmaText(double sigma) {
+    char buffer[400];
+    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, sigma, std::chars_format::fixed, 2);
+    return error == std::errc() ? std::string(buffer, end) : std::string();
+}
+
+RegistryValue Dword(std::int32_t number) { return RegistryValue::Dword(static_cast<std::uint32_t>(number)); }
+
+}  // namespace
+
+Settings::Settings() : OutputDirPath(UserOutputFolder()) {}
+
+int Settings::Load() {
+    RegistryKey key = RegistryKey::OpenCurrentUser(kProgramKey, KeyOpening::CreateWhenMissing);
+
+    const auto earliest = ReadString(key, "EarliestNotPublished", kDateLimit);
+    EarliestNotPublished = earliest ? ReadEarliestNotPublished(*earliest) : 0;
+    const auto sigma = ReadString(key, "SharpenSigma", kPathLimit);
+    SharpenSigma = sigma ? ReadSigma(*sigma) : 0.6;
+    ReadStringInto(key, "StyleSheetDirPath", kPathLimit, StyleSheetDirPath);
+    ReadStringInto(key, "DataBaseDirPath", kPathLimit, DataBaseDirPath);
+    ReadStringInto(key, "PixtoraTitle", kTextLimit, PixtoraTitle);
+    ReadStringInto(key, "DateFormat", kTextLimit, DateFormat);
+    ReadStringInto(key, "PixtoraURL", kTextLimit, PixtoraURL);
+    ReadStringInto(key, "FtpName", kTextLimit, FtpName);
+    ReadStringInto(key, "FtpUser", kTextLimit, FtpUser);
+    ReadStringInto(key, "FtpDir", kTextLimit, FtpDir);
+    ReadStringInto(key, "PixtoraDescription", kDescriptionLimit, PixtoraDescription);
+
+    // The password is stored protected; a plain string is the form an older key may
+    // still hold it in.
+    if (const auto password = key.QueryValue("FtpPassword", kTextLimit)) {
+        if (password->type == RegistryType::Binary) {
+            if (auto clear = UnprotectData(password->data)) FtpPassword = std::move(*clear);
+        } else if (IsStringType(password->type)) {
+            FtpPassword = password->data;
+        }
+    }
+
+    ReadDwordInto(key, "DefaultCompressionQuality", DefaultCompressionQuality);
+    ReadDwordInto(key, "FtpPort", FtpPort);
+    ReadDwordInto(key, "ImageWidth", ImageWidth);
+    ReadDwordInto(key, "ThumbImageWidth", ThumbImageWidth);
+    ReadDwordInto(key, "NewTheme", NewTheme);
+    return 1;
+}
+
+int Settings::Save() {
+    RegistryKey key = RegistryKey::OpenCurrentUser(kProgramKey, KeyOpening::Existing);
+    key.SetValue("EarliestNotPublished",
+                 RegistryValue::String(EarliestNotPublished == 0 ? std::string() : DateTimeText(EarliestNotPublished)));
+    key.SetValue("DataBaseDirPath", RegistryValue::String(DataBaseDirPath));
+    key.SetValue("StyleSheetDirPath", RegistryValue::String(StyleSheetDirPath));
+    key.SetValue("ImageWidth", Dword(ImageWidth));
+    key.SetValue("DefaultCompressionQuality", Dword(DefaultCompressionQuality));
+    key.SetValue("PixtoraTitle", RegistryValue::String(PixtoraTitle));
+    key.SetValue("DateFormat", RegistryValue::String(DateFormat));
+    key.SetValue("PixtoraURL", RegistryValue::String(PixtoraURL));
+    key.SetValue("PixtoraDescription", RegistryValue::String(PixtoraDescription));
+    key.SetValue("FtpName", RegistryValue::String(FtpName));
+    key.SetValue("FtpUser", RegistryValue::String(FtpUser));
+    // Never stored in clear: when it cannot be protected, the stored value stays as it is.
+    if (auto protectedPassword = ProtectData(FtpPassword)) {
+        key.SetValue("FtpPassword", RegistryValue::Binary(std::move(*protectedPassword)));
+    }
+    key.SetValue("FtpDir", RegistryValue::String(FtpDir));
+    key.SetValue("FtpPort", Dword(FtpPort));
+    key.SetValue("NewTheme", Dword(NewTheme));
+    key.SetValue("SharpenSigma", RegistryValue::String(SigmaText(SharpenSigma)));
+    const bool flushed = key.Flush();
+    key.Close();
+    return flushed ? 1 : 0;
+}
+
+}  // namespace pixtora

@@ -1,0 +1,28 @@
+#include "tests/support/ScopedEnvironment.h"
+
+#include <cstdlib>
+#include <utility>
+
+namespace pixtora::testing {
+
+namespace {
+
+void Put(const std::string& name, const std::optional<std::string>& value) {
+    if (value) {
+        ::setenv(name.c_str(), value->c_str(), 1);
+    } else {
+        ::unsetenv(name.c_str());
+    }
+}
+
+}  // namespace
+
+ScopedEnvironment::ScopedEnvironment(std::string name, const std::optional<std::string>& value)
+    : name_(std::move(name)) {
+    if (const char* current = std::getenv(name_.c_str())) previous_ = current;
+    Put(name_, value);
+}
+
+ScopedEnvironment::~ScopedEnvironment() { Put(name_, previous_); }
+
+}  // namespace pixtora::testing
