@@ -1,0 +1,20 @@
+#pragma once
+
+#include "site/UploadItem.h"
+
+namespace pixtora {
+
+// Sends the files of a publish to the site's server. The publish worker connects it,
+// hands it the items one by one and connects it again after a failed item.
+class Uploader {
+public:
+    // Stores one item on the server; returns 1 when it was stored, 0 otherwise.
+    virtual int PutFile(UploadItem item) = 0;
+    // Connects (again, closing an earlier connection) and logs on; returns 1 on
+    // success, 0 otherwise.
+    virtual int Connect() = 0;
+    // Ends the connection.
+    virtual ~Uploader() = default;
+};
+
+}  // namespace pixtora

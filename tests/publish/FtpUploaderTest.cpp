@@ -1,0 +1,241 @@
+#include "publish/FtpUploader.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include "tests/support/FtpServer.h"
+#include "tests/support/TempDir.h"
+
+namespace pixtora {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::FtpServer;
+using testing::ReadFile;
+using testing::TempDir;
+using testing::UnusedPort;
+using testing::WriteFile;
+
+// Generous for loopback: no test here waits for a time-out.
+constexpr FtpTimeouts kPatient{std::chrono::seconds(20), std::chrono::seconds(20),
+                               std::chrono::seconds(20)};
+
+class FtpUploaderTest : public ::testing::Test {
+protected:
+    FtpUploaderTest() {
+        server.PointSettingsAt(settings);
+        settings.FtpDir = "/www/";
+    }
+
+    // An item with a fresh local file holding the bytes.
+    UploadItem Item(const std::string& remotePath, const std::string& bytes,
+                    int deleteAfterUpload = 0) {
+        const fs::path path = local.path() / std::to_string(++files);
+        WriteFile(path, bytes);
+        UploadItem item;
+        item.remotePath = remotePath;
+        item.localPath = path.string();
+        item.deleteAfterUpload = deleteAfterUpload;
+        return item;
+    }
+
+    std::string OnServer(const std::string& path) { return ReadFile(server.root() / path); }
+
+    // Every file the server holds, as paths relative to its root.
+    std::vector<std::string> FilesOnServer() {
+        std::vector<std::string> files;
+        for (const auto& entry : fs::recursive_directory_iterator(server.root()))
+            if (entry.is_regular_file())
+                files.push_back(fs::relative(entry.path(), server.root()).string());
+        std::sort(files.begin(), files.end());
+        return files;
+    }
+
+    FtpServer server;
+    TempDir local;
+    Settings settings;
+    FtpUploader uploader{&settings, kPatient};
+    int files = 0;
+};
+
+TEST_F(FtpUploaderTest, ConnectsToTheStoredPortAndCreatesTheServerDirectory) {
+    EXPECT_EQ(uploader.connected, 0);
+    EXPECT_EQ(uploader.PutFile(Item("index.html", "early")), 0);  // not connected yet
+
+    ASSERT_NE(server.port(), 21);
+    ASSERT_EQ(uploader.Connect(), 1);
+    EXPECT_EQ(uploader.connected, 1);
+    EXPECT_EQ(uploader.currentDir, "");
+    EXPECT_TRUE(fs::is_directory(server.root() / "www"));
+    ASSERT_EQ(uploader.PutFile(Item("index.html", "home")), 1);
+    EXPECT_EQ(OnServer("www/index.html"), "home");
+
+    // An existing server directory is simply entered.
+    FtpUploader second(&settings, kPatient);
+    ASSERT_EQ(second.Connect(), 1);
+    EXPECT_EQ(second.currentDir, "");
+    ASSERT_EQ(second.PutFile(Item("rss.xml", "feed")), 1);
+    EXPECT_EQ(OnServer("www/rss.xml"), "feed");
+}
+
+TEST_F(FtpUploaderTest, FailsToConnectWithWrongLogonOrNoServer) {
+    struct Case {
+        const char* name;
+        void (*spoil)(Settings&);
+    };
+    const Case cases[] = {
+        {"wrong password", [](Settings& s) { s.FtpPassword = "not-the-password"; }},
+        {"unknown user", [](Settings& s) { s.FtpUser = "stranger"; }},
+        {"nothing listening", [](Settings& s) { s.FtpPort = UnusedPort(); }},
+        {"no server name", [](Settings& s) { s.FtpName.clear(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.PointSettingsAt(settings);
+        ASSERT_EQ(uploader.Connect(), 1);
+        c.spoil(settings);
+        EXPECT_EQ(uploader.Connect(), 0);
+        EXPECT_EQ(uploader.connected, 0);
+        const UploadItem item = Item("index.html", "home", 1);
+        EXPECT_EQ(uploader.PutFile(item), 0);
+        EXPECT_TRUE(fs::exists(item.localPath));
+    }
+    EXPECT_TRUE(fs::is_empty(server.root() / "www"));
+}
+
+TEST_F(FtpUploaderTest, StoresEachItemInItsFolderAndChangesFolderOnlyWhenItDiffers) {
+    struct Step {
+        std::string remotePath;
+        std::string storedAt;  // below the server's root
+        std::string currentDir;
+    };
+    const Step steps[] = {
+        // Every missing level is created, from the server's root down.
+        {"2006/01/15/a.jpg", "www/2006/01/15/a.jpg", "2006/01/15/"},
+        {"2006/01/15/b.jpg", "www/2006/01/15/b.jpg", "2006/01/15/"},
+        // Back to the server directory itself.
+        {"rss.xml", "www/rss.xml", ""},
+        // Folder names compare case-sensitively.
+        {"2006/Jan/x.html", "www/2006/Jan/x.html", "2006/Jan/"},
+        {"2006/jan/y.html", "www/2006/jan/y.html", "2006/jan/"},
+        // Backslashes separate folders too.
+        {"2006\\01\\16\\c.jpg", "www/2006/01/16/c.jpg", "2006/01/16/"},
+        {"2006/01/15/c.jpg", "www/2006/01/15/c.jpg", "2006/01/15/"},
+    };
+    ASSERT_EQ(uploader.Connect(), 1);
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.remotePath);
+        ASSERT_EQ(uploader.PutFile(Item(step.remotePath, step.remotePath)), 1);
+        EXPECT_EQ(OnServer(step.storedAt), step.remotePath);
+        EXPECT_EQ(uploader.currentDir, step.currentDir);
+    }
+    EXPECT_EQ(FilesOnServer().size(), std::size(steps));
+    // One logon for the whole upload, though most folder creations were refused.
+    EXPECT_EQ(server.Logins(), 1);
+}
+
+TEST_F(FtpUploaderTest, DeletesTheLocalFileOnlyAfterASuccessfulUploadWhenAsked) {
+    server.RefuseWritesUnder("www/locked");
+    struct Case {
+        const char* remotePath;
+        int deleteAfterUpload;
+        int stored;
+        bool localFileStays;
+    };
+    const Case cases[] = {
+        {"index.html", 1, 1, false},
+        {"2006/01/15/day.html", 0, 1, true},
+        {"locked/index.html", 1, 0, true},
+    };
+    ASSERT_EQ(uploader.Connect(), 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.remotePath);
+        const UploadItem item = Item(c.remotePath, "page", c.deleteAfterUpload);
+        EXPECT_EQ(uploader.PutFile(item), c.stored);
+        EXPECT_EQ(fs::exists(item.localPath), c.localFileStays);
+    }
+}
+
+TEST_F(FtpUploaderTest, FailsOnARefusedStoreOrFolderAndLaterItemsLandWhereTheyBelong) {
+    server.RefuseWritesUnder("www/locked");
+    fs::create_directories(server.root() / "www/a/b");
+    WriteFile(server.root() / "www/a/b/c", "a file where a folder should go");
+    ASSERT_EQ(uploader.Connect(), 1);
+    ASSERT_EQ(uploader.PutFile(Item("2006/a.jpg", "a")), 1);
+
+    EXPECT_EQ(uploader.PutFile(Item("locked/b.jpg", "b")), 0);
+    EXPECT_EQ(uploader.currentDir, "locked/");
+    EXPECT_EQ(uploader.PutFile(Item("locked/new/c.jpg", "c")), 0);
+    EXPECT_EQ(uploader.PutFile(Item("locked/new/c.jpg", "c")), 0);
+    ASSERT_EQ(uploader.PutFile(Item("2006/d.jpg", "d")), 1);
+
+    // The folder change stops in www/a/b, which is writable: the next item must still
+    // go to its own folder, even without a reconnect in between.
+    EXPECT_EQ(uploader.PutFile(Item("a/b/c/e.jpg", "e")), 0);
+    EXPECT_EQ(uploader.currentDir, std::nullopt);
+    ASSERT_EQ(uploader.PutFile(Item("2006/f.jpg", "f")), 1);
+    EXPECT_EQ(uploader.PutFile(Item("a/b/c/g.jpg", "g")), 0);
+    // After a reconnect, as the publish worker makes one after each failure.
+    ASSERT_EQ(uploader.Connect(), 1);
+    ASSERT_EQ(uploader.PutFile(Item("index.html", "h")), 1);
+
+    const std::vector<std::string> expected = {"www/2006/a.jpg", "www/2006/d.jpg",
+                                               "www/2006/f.jpg", "www/a/b/c",
+                                               "www/index.html"};
+    EXPECT_EQ(FilesOnServer(), expected);
+    EXPECT_FALSE(fs::exists(server.root() / "www/locked/new"));
+}
+
+TEST_F(FtpUploaderTest, WithoutAServerDirectoryStoresBelowTheLogonFolder) {
+    settings.FtpDir.clear();
+    ASSERT_EQ(uploader.Connect(), 1);
+    EXPECT_TRUE(fs::is_empty(server.root()));  // no folder created
+    ASSERT_EQ(uploader.PutFile(Item("2006/01/15/a.jpg", "a")), 1);
+    // Back to the logon folder, not into a folder named after nothing.
+    ASSERT_EQ(uploader.PutFile(Item("rss.xml", "feed")), 1);
+    ASSERT_EQ(uploader.PutFile(Item("2006/01/16/b.jpg", "b")), 1);
+    const std::vector<std::string> expected = {"2006/01/15/a.jpg", "2006/01/16/b.jpg", "rss.xml"};
+    EXPECT_EQ(FilesOnServer(), expected);
+}
+
+TEST_F(FtpUploaderTest, StoresNothingWhenTheServerDirectoryCannotBeMade) {
+    server.RefuseWritesUnder("");
+    ASSERT_EQ(uploader.Connect(), 1);  // the logon worked; the folder is another matter
+    EXPECT_EQ(uploader.currentDir, std::nullopt);
+    // The top-level files must not end up in the logon folder instead.
+    EXPECT_EQ(uploader.PutFile(Item("index.html", "home")), 0);
+    EXPECT_EQ(uploader.PutFile(Item("2006/a.jpg", "a")), 0);
+    EXPECT_EQ(FilesOnServer(), std::vector<std::string>{});
+}
+
+TEST_F(FtpUploaderTest, ReconnectsAfterTheServerRestartsAndEntersTheFolderAgain) {
+    ASSERT_EQ(uploader.Connect(), 1);
+    ASSERT_EQ(uploader.PutFile(Item("2006/a.jpg", "a")), 1);
+    server.Stop();
+    EXPECT_EQ(uploader.PutFile(Item("2006/b.jpg", "b")), 0);
+    EXPECT_EQ(uploader.Connect(), 0);
+    EXPECT_EQ(uploader.PutFile(Item("2006/b.jpg", "b")), 0);
+    server.Start();
+    fs::remove_all(server.root() / "www/2006");  // the restarted server lost the folder
+    ASSERT_EQ(uploader.Connect(), 1);
+    EXPECT_EQ(uploader.currentDir, "");
+    ASSERT_EQ(uploader.PutFile(Item("2006/b.jpg", "b")), 1);
+    EXPECT_EQ(OnServer("www/2006/b.jpg"), "b");
+}
+
+TEST_F(FtpUploaderTest, ClosesTheEarlierConnectionOnEachReconnect) {
+    for (int i = 0; i < 5; ++i) ASSERT_EQ(uploader.Connect(), 1);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (server.OpenConnections() != 1 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(server.OpenConnections(), 1);
+}
+
+}  // namespace
+}  // namespace pixtora

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "store/Settings.h"
+#include "tests/support/TempDir.h"
+
+namespace pixtora::testing {
+
+// A real FTP server on 127.0.0.1 for the tests: Debian's pyftpdlib, run with
+// /usr/bin/python3, serving a fresh temporary folder to one user with a password. It
+// starts on a free port when made and stops when it goes; it also ends by itself when
+// the test process dies.
+class FtpServer {
+public:
+    // Starts the server; throws std::runtime_error when it does not come up.
+    FtpServer();
+    ~FtpServer();
+    FtpServer(const FtpServer&) = delete;
+    FtpServer& operator=(const FtpServer&) = delete;
+
+    // The served folder: "/" on the server.
+    const std::filesystem::path& root() const { return root_; }
+    // The server's address, "127.0.0.1".
+    std::string host() const { return "127.0.0.1"; }
+    // The port; it stays the same over Stop and Start.
+    int port() const { return port_; }
+    const std::string& user() const { return user_; }
+    const std::string& password() const { return password_; }
+    // Points the FTP fields of the settings at this server (FtpDir stays as it is).
+    void PointSettingsAt(Settings& settings) const;
+
+    // Starts the server again after Stop, on the same port and folder, with the folders
+    // refused so far still refused.
+    void Start();
+    // Ends the server; open connections break.
+    void Stop();
+    bool running() const { return pid_ > 0; }
+
+    // From now on the user may read but not write (store, create folders) under the
+    // folder, a path relative to the root that is created when missing; "" is the root.
+    void RefuseWritesUnder(const std::string& folder);
+
+    // Freezes the server process: the system still accepts connections, but nothing
+    // answers them, as with a server that hangs.
+    void Pause();
+    // Lets a paused server go on.
+    void Resume();
+
+    // The number of open control connections, as the server counts them.
+    int OpenConnections();
+    // The number of successful logons since the last start.
+    int Logins();
+
+private:
+    // Sends one command line and returns the server's one-line answer.
+    std::string Ask(const std::string& command);
+    std::string ReadLine(int timeoutMs);
+    std::string LogText() const;
+
+    TempDir folder_;
+    std::filesystem::path root_;
+    std::string user_ = "publisher";
+    std::string password_ = "Wq9-unseen-passphrase";
+    int port_ = 0;
+    std::vector<std::string> refused_;
+    pid_t pid_ = -1;
+    bool paused_ = false;
+    int toServer_ = -1;
+    int fromServer_ = -1;
+    std::string pending_;
+};
+
+// A port of 127.0.0.1 on which nothing listens.
+int UnusedPort();
+
+}  // namespace pixtora::testing

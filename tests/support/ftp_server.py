@@ -1,0 +1,95 @@
+"""FTP server for the tests: pyftpdlib serving one folder to one user on 127.0.0.1.
+
+Prints "ready <port>" once it listens. Reads commands from standard input, one a line,
+and answers each with one line:
+  refuse <folder>   the user may read but no longer write under the folder (a path
+                    relative to the root; "." for the root itself): "ok" or "error ..."
+  connections       the number of open control connections
+  logins            the number of successful logons since the start
+The server ends when standard input closes, so it never outlives the test.
+"""
+
+import argparse
+import logging
+import os
+import sys
+import threading
+
+from pyftpdlib.authorizers import DummyAuthorizer
+from pyftpdlib.handlers import FTPHandler
+from pyftpdlib.servers import FTPServer
+
+FULL_PERMISSIONS = "elradfmwMT"
+READ_PERMISSIONS = "elr"
+
+
+class CountingHandler(FTPHandler):
+    """Counts open control connections and logons for the test to ask about."""
+
+    open_connections = 0
+    logins = 0
+    # Answer a wrong password at once instead of after pyftpdlib's default 3 s.
+    auth_failed_timeout = 0
+
+    def on_connect(self):
+        CountingHandler.open_connections += 1
+
+    def on_disconnect(self):
+        CountingHandler.open_connections -= 1
+
+    def on_login(self, username):
+        CountingHandler.logins += 1
+
+
+def refuse_writes(authorizer, user, root, folder):
+    path = os.path.realpath(os.path.join(root, folder))
+    if path == os.path.realpath(root):
+        authorizer.user_table[user]["perm"] = READ_PERMISSIONS
+        return
+    os.makedirs(path, exist_ok=True)
+    authorizer.override_perm(user, path, READ_PERMISSIONS, recursive=True)
+
+
+def answer_commands(authorizer, args):
+    for line in sys.stdin:
+        command, _, argument = line.rstrip("\n").partition(" ")
+        try:
+            if command == "refuse":
+                refuse_writes(authorizer, args.user, args.root, argument)
+                answer = "ok"
+            elif command == "connections":
+                answer = str(CountingHandler.open_connections)
+            elif command == "logins":
+                answer = str(CountingHandler.logins)
+            else:
+                answer = "error unknown command " + command
+        except Exception as error:  # the test reads the reason from the answer
+            answer = "error " + str(error).replace("\n", " ")
+        print(answer, flush=True)
+    os._exit(0)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--root", required=True)
+    parser.add_argument("--port", type=int, default=0)
+    parser.add_argument("--user", required=True)
+    parser.add_argument("--password", required=True)
+    parser.add_argument("--refuse", action="append", default=[])
+    args = parser.parse_args()
+
+    logging.basicConfig(level=logging.INFO, stream=sys.stderr)
+    authorizer = DummyAuthorizer()
+    authorizer.add_user(args.user, args.password, args.root, perm=FULL_PERMISSIONS)
+    for folder in args.refuse:
+        refuse_writes(authorizer, args.user, args.root, folder)
+
+    CountingHandler.authorizer = authorizer
+    server = FTPServer(("127.0.0.1", args.port), CountingHandler)
+    print("ready %d" % server.socket.getsockname()[1], flush=True)
+    threading.Thread(target=answer_commands, args=(authorizer, args), daemon=True).start()
+    server.serve_forever(handle_exit=True)
+
+
+if __name__ == "__main__":
+    main()
