@@ -1,0 +1,35 @@
+#pragma once
+
+#include "import/Bitmap.h"
+#include "import/ImageGeometry.h"
+#include "import/Photo.h"
+
+namespace pixtora {
+
+// How a drawing resamples a picture it scales.
+enum class InterpolationMode {
+    // Bilinear interpolation between the nearest pixels.
+    Default,
+    // Each drawn pixel averages the whole area of the picture it covers, with a
+    // smooth filter: the quality a reduced photo needs.
+    HighQuality,
+};
+
+// Draws photos into a bitmap. The bitmap must outlive the surface.
+class DrawingSurface {
+public:
+    explicit DrawingSurface(Bitmap& target) : target_(target) {}
+
+    void SetInterpolationMode(InterpolationMode mode) { mode_ = mode; }
+
+    // Draws the part source of the photo (in its pixels) scaled into the part
+    // destination of the bitmap (in pixel units); what falls outside the bitmap is cut
+    // off. False when nothing could be drawn.
+    bool DrawImage(const Photo& photo, const RectF& destination, const Rect& source);
+
+private:
+    Bitmap& target_;
+    InterpolationMode mode_ = InterpolationMode::Default;
+};
+
+}  // namespace pixtora

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "import/DateChooser.h"
+#include "import/ImageEncoders.h"
+#include "import/Photo.h"
+#include "store/EntryDatabase.h"
+#include "store/LogEntry.h"
+#include "store/Settings.h"
+
+namespace pixtora {
+
+// Turns one photo file into a new entry of the log: its date (the camera's, confirmed
+// or replaced by the user), its thumbnail and normalised main image in the folder of
+// its day under the database folder, and the stored LogEntry. Holds references only;
+// build one for each import.
+class ImageImporter {
+public:
+    ImageImporter(Settings& settings, EntryDatabase& database, DateChooser& dateChooser)
+        : settings_(settings), database_(database), dateChooser_(dateChooser) {}
+
+    // Imports the photo at path, whose file name (without folder) is fileTitle, and
+    // returns the entry as stored. A file that cannot be read as an image is reported
+    // in a message box before anything is asked, written or stored, and gives nothing.
+    std::optional<LogEntry> ImportImage(const std::string& path, const std::string& fileTitle);
+
+    // Creates every folder level of a local path ("/" separated). With
+    // endsInFileName false the whole path is a folder and is created too. Failures
+    // (a folder that exists among them) are passed over; always returns true.
+    bool CreateLocalDirectories(const std::string& path, bool endsInFileName);
+
+    // Writes the thumbnail: the centred 4:3 part of the photo scaled into a
+    // ThumbImageWidth x thumbHeight bitmap, saved as JPEG whatever the path's
+    // extension. Reports nothing; a step that fails leaves no thumbnail.
+    void MakeThumbnail(const Photo& photo, const std::string& thumbPath, std::int32_t thumbHeight);
+
+    // Finds the installed encoder for a MIME type (compared exactly): its index in the
+    // encoder list, with its identifier in clsid, or -1.
+    int GetEncoderClsid(const std::string& mimeType, EncoderClsid& clsid);
+
+    // Writes the normalised main image: the source read again by the image library,
+    // marked as 96 pixels per inch, fitted into ImageWidth x mainHeight, sharpened
+    // with radius 1.0 and SharpenSigma when that is above 0, at quality
+    // DefaultCompressionQuality, in the format the destination's extension names. A
+    // failure is shown in a "SaveMainImageToFile Exception" box and writes nothing.
+    void SaveMainImageToFile(const std::string& sourcePath, const std::string& destinationPath,
+                             std::int32_t mainHeight);
+
+private:
+    Settings& settings_;
+    EntryDatabase& database_;
+    DateChooser& dateChooser_;
+};
+
+}  // namespace pixtora

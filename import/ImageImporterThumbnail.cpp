@@ -1,0 +1,30 @@
+#include "import/DrawingSurface.h"
+#include "import/ImageImporter.h"
+#include "import/ImageSizes.h"
+
+namespace pixtora {
+
+void ImageImporter::MakeThumbnail(const Photo& photo, const std::string& thumbPath, std::int32_t thumbHeight) {
+    Bitmap bitmap(settings_.ThumbImageWidth, thumbHeight);
+    DrawingSurface surface(bitmap);
+    surface.SetInterpolationMode(InterpolationMode::HighQuality);
+    const Rect crop = ThumbnailCropRectangle(photo.GetWidth(), photo.GetHeight());
+    const RectF whole{0, 0, static_cast<float>(settings_.ThumbImageWidth), static_cast<float>(thumbHeight)};
+    surface.DrawImage(photo, whole, crop);
+    EncoderClsid jpeg;
+    GetEncoderClsid("image/jpeg", jpeg);
+    SaveImage(bitmap, thumbPath, jpeg);
+}
+
+int ImageImporter::GetEncoderClsid(const std::string& mimeType, EncoderClsid& clsid) {
+    const std::vector<ImageEncoderInfo> encoders = GetImageEncoders();
+    for (std::size_t index = 0; index < encoders.size(); ++index) {
+        if (encoders[index].mimeType == mimeType) {
+            clsid = encoders[index].clsid;
+            return static_cast<int>(index);
+        }
+    }
+    return -1;
+}
+
+}  // namespace pixtora
