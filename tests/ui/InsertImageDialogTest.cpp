@@ -1,0 +1,201 @@
+// The "Insert Image" dialog driven as a user drives it: clicks on its radio buttons,
+// typing into its edit, OK, Escape and the close box.
+
+#include <gtest/gtest.h>
+
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTest>
+#include <QTimer>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "tests/support/ScopedTimeZone.h"
+#include "ui/InsertImageDialog.h"
+
+namespace pixtora {
+namespace {
+
+class InsertImageDialogTest : public ::testing::Test {
+protected:
+    QRadioButton& Custom() { return *dialog.findChild<QRadioButton*>("customDate"); }
+    QRadioButton& Current() { return *dialog.findChild<QRadioButton*>("currentDate"); }
+    QLineEdit& Edit() { return *dialog.findChild<QLineEdit*>("dateEdit"); }
+    QPushButton& Ok() { return *dialog.findChild<QPushButton*>("okButton"); }
+
+    void Open(const std::string& dateText) {
+        dialog.SetDateText(dateText);
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    }
+
+    // Clicks a radio button on its indicator, where a user clicks.
+    static void Click(QRadioButton& button) {
+        QStyleOptionButton option;
+        option.initFrom(&button);
+        const QRect indicator = button.style()->subElementRect(QStyle::SE_RadioButtonIndicator, &option, &button);
+        QTest::mouseClick(&button, Qt::LeftButton, Qt::NoModifier, indicator.center());
+    }
+
+    void Type(const std::string& text) {
+        Edit().selectAll();
+        QTest::keyClicks(&Edit(), QString::fromStdString(text));
+    }
+
+    std::string Shown() { return Edit().text().toStdString(); }
+
+    testing::ScopedTimeZone zone{"CET-1"};
+    InsertImageDialog dialog;
+};
+
+TEST_F(InsertImageDialogTest, HasTheTextsAndControlsOfTheDialog) {
+    Open("2006-01-15 14:03:27");
+    EXPECT_EQ(dialog.windowTitle(), "Insert Image");
+    EXPECT_EQ(Custom().text(), "Custom or Camera's Date and Time ");
+    EXPECT_EQ(Current().text(), "Current Date and Time");
+    EXPECT_EQ(dialog.findChild<QGroupBox*>("entryDate")->title(), "Entry Date:");
+    EXPECT_EQ(Ok().text(), "OK");
+    EXPECT_TRUE(Ok().isDefault());
+    EXPECT_EQ(dialog.findChildren<QPushButton*>().size(), 1);
+    // The radio buttons are one group and take no tab stop: Tab moves between the
+    // edit and OK.
+    EXPECT_EQ(Custom().focusPolicy(), Qt::ClickFocus);
+    EXPECT_EQ(Current().focusPolicy(), Qt::ClickFocus);
+    Click(Current());
+    EXPECT_TRUE(Current().isChecked());
+    EXPECT_FALSE(Custom().isChecked());
+    EXPECT_EQ(Edit().nextInFocusChain(), &Ok());
+}
+
+TEST_F(InsertImageDialogTest, OpensWithTheCameraDateForEditing) {
+    Open("2006-01-15 14:03:27");
+    EXPECT_TRUE(Custom().isChecked());
+    EXPECT_FALSE(Current().isChecked());
+    EXPECT_FALSE(Edit().isReadOnly());
+    EXPECT_EQ(Shown(), "2006-01-15 14:03:27");
+    EXPECT_TRUE(Edit().hasFocus());
+    QTest::mouseClick(&Ok(), Qt::LeftButton);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.GetDate(), ParseDateTime("2006-01-15 14:03:27"));
+}
+
+TEST_F(InsertImageDialogTest, WithoutACameraDateOffersTheTimeOfPressingOk) {
+    const CTime beforeOpening = std::time(nullptr);
+    Open("");
+    EXPECT_TRUE(Current().isChecked());
+    EXPECT_TRUE(Edit().isReadOnly());
+    const CTime shown = ParseDateTime(Shown());
+    EXPECT_GE(shown, beforeOpening);
+    QTest::qWait(1100);
+    const CTime beforeOk = std::time(nullptr);
+    QTest::keyClick(&Edit(), Qt::Key_Return);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_GE(dialog.GetDate(), beforeOk);
+    EXPECT_GT(dialog.GetDate(), shown);
+    EXPECT_LE(dialog.GetDate(), std::time(nullptr));
+}
+
+TEST_F(InsertImageDialogTest, EscapeAndTheCloseBoxLeaveItOpen) {
+    Open("2006-01-15 14:03:27");
+    QTest::keyClick(&Edit(), Qt::Key_Escape);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_FALSE(dialog.close());
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(dialog.GetDate(), 0);
+}
+
+enum class Step { ClickCustom, ClickCurrent, PressOk };
+
+struct UserAction {
+    Step step;
+    // Typed into the edit before the step, unless empty.
+    std::string typed;
+};
+
+struct DialogCase {
+    const char* name;
+    std::string opened;
+    std::vector<UserAction> actions;
+    // The edit after the actions that come before OK.
+    std::string shownBeforeOk;
+    bool readOnlyBeforeOk;
+    // The date OK gives; "now" for the time of pressing.
+    std::string date;
+};
+
+TEST_F(InsertImageDialogTest, RadioButtonsAndTypedDates) {
+    const DialogCase cases[] = {
+        {"an impossible month is put back by the custom button", "2006-01-15 14:03:27",
+         {{Step::ClickCustom, "2006-13-01 00:00:00"}, {Step::PressOk, ""}},
+         "2006-01-15 14:03:27", false, "2006-01-15 14:03:27"},
+        {"an impossible month pressed with OK dates the entry 0", "2006-01-15 14:03:27",
+         {{Step::PressOk, "2006-13-01 00:00:00"}}, "2006-13-01 00:00:00", false, "1970-01-01 01:00:00"},
+        {"a year after 3000 is put back by the custom button", "2006-01-15 14:03:27",
+         {{Step::ClickCustom, "3001-01-01 00:00:00"}, {Step::PressOk, ""}},
+         "2006-01-15 14:03:27", false, "2006-01-15 14:03:27"},
+        {"a year after 3000 pressed with OK dates the entry 0", "2006-01-15 14:03:27",
+         {{Step::PressOk, "3001-01-01 00:00:00"}}, "3001-01-01 00:00:00", false, "1970-01-01 01:00:00"},
+        {"a typed date survives a trip to the current time", "2006-01-15 14:03:27",
+         {{Step::ClickCurrent, "2006-02-03 04:05:06"}, {Step::ClickCustom, ""}, {Step::PressOk, ""}},
+         "2006-02-03 04:05:06", false, "2006-02-03 04:05:06"},
+        {"the current time wins over a typed date", "2006-01-15 14:03:27",
+         {{Step::ClickCurrent, "2006-02-03 04:05:06"}, {Step::PressOk, ""}}, "2006-02-03 04:05:06", true, "now"},
+        {"the custom button makes the offered time editable", "",
+         {{Step::ClickCustom, ""}, {Step::PressOk, "2007-07-07 07:07:07"}}, "2007-07-07 07:07:07", false,
+         "2007-07-07 07:07:07"},
+        {"the read-only edit takes no typing", "",
+         {{Step::PressOk, "2007-07-07 07:07:07"}}, "", true, "now"},
+    };
+    for (const DialogCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Open(c.opened);
+        const std::string offered = Shown();
+        CTime beforeOk = 0;
+        for (const UserAction& action : c.actions) {
+            if (!action.typed.empty()) Type(action.typed);
+            switch (action.step) {
+                case Step::ClickCustom: Click(Custom()); break;
+                case Step::ClickCurrent: Click(Current()); break;
+                case Step::PressOk:
+                    EXPECT_EQ(Shown(), c.shownBeforeOk.empty() ? offered : c.shownBeforeOk);
+                    EXPECT_EQ(Edit().isReadOnly(), c.readOnlyBeforeOk);
+                    beforeOk = std::time(nullptr);
+                    QTest::mouseClick(&Ok(), Qt::LeftButton);
+                    break;
+            }
+        }
+        EXPECT_FALSE(dialog.isVisible());
+        if (c.date == "now") {
+            EXPECT_GE(dialog.GetDate(), beforeOk);
+            EXPECT_LE(dialog.GetDate(), std::time(nullptr));
+        } else {
+            EXPECT_EQ(DateTimeText(dialog.GetDate()), c.date);
+        }
+    }
+}
+
+TEST_F(InsertImageDialogTest, ChooseDateRunsTheDialogModallyEachTime) {
+    const auto pressOkWhenOpen = [this] {
+        QTimer::singleShot(0, &dialog, [this] {
+            EXPECT_TRUE(dialog.isModal());
+            QTest::mouseClick(&Ok(), Qt::LeftButton);
+        });
+    };
+    pressOkWhenOpen();
+    EXPECT_EQ(dialog.ChooseDate("2006-01-15 14:03:27"), ParseDateTime("2006-01-15 14:03:27"));
+    // A second run starts afresh: no camera date offers the current time.
+    pressOkWhenOpen();
+    const CTime before = std::time(nullptr);
+    const CTime chosen = dialog.ChooseDate("");
+    EXPECT_GE(chosen, before);
+    EXPECT_TRUE(Current().isChecked());
+}
+
+}  // namespace
+}  // namespace pixtora

@@ -1,0 +1,122 @@
+#include "ui/InsertImageDialog.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QShowEvent>
+#include <QVBoxLayout>
+#include <ctime>
+
+namespace pixtora {
+namespace {
+
+// Widths and indents of the dialog's layout, in dialog units: a quarter of the font's
+// average character width.
+constexpr int kEditWidthUnits = 137;
+constexpr int kEditIndentUnits = 11;
+
+int DialogUnits(const QWidget& widget, int units) { return widget.fontMetrics().averageCharWidth() * units / 4; }
+
+}  // namespace
+
+InsertImageDialog::InsertImageDialog(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowCloseButtonHint) {
+    setWindowTitle("Insert Image");
+
+    auto* group = new QGroupBox("Entry Date:", this);
+    group->setObjectName("entryDate");
+    customDate_ = new QRadioButton("Custom or Camera's Date and Time ", group);
+    customDate_->setObjectName("customDate");
+    customDate_->setFocusPolicy(Qt::ClickFocus);
+    dateEdit_ = new QLineEdit(group);
+    dateEdit_->setObjectName("dateEdit");
+    dateEdit_->setMinimumWidth(DialogUnits(*this, kEditWidthUnits));
+    currentDate_ = new QRadioButton("Current Date and Time", group);
+    currentDate_->setObjectName("currentDate");
+    currentDate_->setFocusPolicy(Qt::ClickFocus);
+
+    auto* editRow = new QHBoxLayout;
+    editRow->addSpacing(DialogUnits(*this, kEditIndentUnits));
+    editRow->addWidget(dateEdit_);
+    editRow->addStretch();
+    auto* groupLayout = new QVBoxLayout(group);
+    groupLayout->addWidget(customDate_);
+    groupLayout->addLayout(editRow);
+    groupLayout->addWidget(currentDate_);
+
+    auto* ok = new QPushButton("OK", this);
+    ok->setObjectName("okButton");
+    ok->setDefault(true);
+    auto* buttonRow = new QHBoxLayout;
+    buttonRow->addStretch();
+    buttonRow->addWidget(ok);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(group);
+    layout->addLayout(buttonRow);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    setTabOrder(dateEdit_, ok);
+
+    connect(ok, &QPushButton::clicked, this, &InsertImageDialog::OnOK);
+    connect(customDate_, &QRadioButton::clicked, this, &InsertImageDialog::OnCustomDateClicked);
+    connect(currentDate_, &QRadioButton::clicked, this, &InsertImageDialog::OnCurrentDateClicked);
+}
+
+CTime InsertImageDialog::ChooseDate(const std::string& dateText) {
+    dateText_ = dateText;
+    date_ = 0;
+    exec();
+    return date_;
+}
+
+void InsertImageDialog::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!event->spontaneous()) OnInitDialog();
+}
+
+bool InsertImageDialog::OnInitDialog() {
+    if (dateText_.empty()) {
+        dateText_ = DateTimeText(std::time(nullptr));
+        currentDate_->setChecked(true);
+        dateEdit_->setReadOnly(true);
+    } else {
+        customDate_->setChecked(true);
+        dateEdit_->setReadOnly(false);
+    }
+    if (const QWidget* owner = parentWidget()) {
+        move(owner->window()->frameGeometry().center() - rect().center());
+    }
+    dateEdit_->setText(QString::fromStdString(dateText_));
+    dateEdit_->setFocus();
+    return true;
+}
+
+void InsertImageDialog::OnOK() {
+    dateText_ = dateEdit_->text().toStdString();
+    if (customDate_->isChecked()) {
+        date_ = ParseChosenDate(dateText_);
+    } else if (currentDate_->isChecked()) {
+        date_ = std::time(nullptr);
+    }
+    done(QDialog::Accepted);
+}
+
+void InsertImageDialog::OnCustomDateClicked() {
+    const std::string kept = dateText_;
+    dateText_ = dateEdit_->text().toStdString();
+    if (!dateText_.empty()) {
+        if (ParseChosenDate(dateText_) == 0) dateText_ = kept;
+        dateEdit_->setReadOnly(false);
+    }
+    dateEdit_->setText(QString::fromStdString(dateText_));
+}
+
+void InsertImageDialog::OnCurrentDateClicked() {
+    dateText_ = dateEdit_->text().toStdString();
+    dateEdit_->setReadOnly(true);
+}
+
+}  // namespace pixtora
