@@ -1,0 +1,216 @@
+// ImportImage from photo file to stored entry: names, sizes, camera date and text, the
+// two files in the day folder, and photos that cannot be read.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "tests/import/ImportFixture.h"
+#include "tests/import/TestPhotos.h"
+
+namespace pixtora {
+namespace {
+
+using testing::CameraItems;
+using testing::Encode;
+using testing::ExifTestItem;
+using testing::GradientPhoto;
+using testing::ReadFile;
+using testing::WithExif;
+using testing::WriteFile;
+using ImportImageTest = testing::ImportTest;
+
+void ExpectSameEntry(const LogEntry& a, const LogEntry& b) {
+    EXPECT_EQ(a.caption, b.caption);
+    EXPECT_EQ(a.title, b.title);
+    EXPECT_EQ(a.author, b.author);
+    EXPECT_EQ(a.imageName, b.imageName);
+    EXPECT_EQ(a.thumbName, b.thumbName);
+    EXPECT_EQ(a.cameraMake, b.cameraMake);
+    EXPECT_EQ(a.date, b.date);
+    EXPECT_EQ(a.imageWidth, b.imageWidth);
+    EXPECT_EQ(a.imageHeight, b.imageHeight);
+    EXPECT_EQ(a.thumbWidth, b.thumbWidth);
+    EXPECT_EQ(a.thumbHeight, b.thumbHeight);
+}
+
+TEST_F(ImportImageTest, MakesAnEntryWithItsTwoFilesInTheDayFolder) {
+    const std::string path = WritePhoto(
+        "My Photo, 1.JPG",
+        WithExif(Encode(GradientPhoto(2048, 1536), "JPEG"), CameraItems("2006:01:15 14:03:27", "Canon", "EOS 5D")));
+    chooser.answer = ParseDateTime("2006-01-15 14:03:27");
+
+    const std::optional<LogEntry> entry = importer.ImportImage(path, "My Photo, 1.JPG");
+
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(chooser.offered, std::vector<std::string>{"2006-01-15 14:03:27"});
+    LogEntry expected;
+    expected.imageName = "2006/01/15/140327_My_Photo__1.JPG";
+    expected.thumbName = "2006/01/15/140327t_My_Photo__1.JPG";
+    expected.cameraMake = "Canon EOS 5D";
+    expected.date = chooser.answer;
+    expected.imageWidth = 500;
+    expected.imageHeight = 375;
+    expected.thumbWidth = 140;
+    expected.thumbHeight = 105;
+    ExpectSameEntry(*entry, expected);
+
+    LogEntry stored;
+    ASSERT_EQ(database.GetEntry(chooser.answer, stored), 1);
+    ExpectSameEntry(stored, expected);
+
+    Magick::Image main(InDatabase(expected.imageName));
+    EXPECT_EQ(main.columns(), 500u);
+    EXPECT_EQ(main.rows(), 375u);
+    Magick::Image thumbnail(InDatabase(expected.thumbName));
+    EXPECT_EQ(thumbnail.magick(), "JPEG");
+    EXPECT_EQ(thumbnail.columns(), 140u);
+    EXPECT_EQ(thumbnail.rows(), 105u);
+    EXPECT_TRUE(boxes.messages().empty());
+}
+
+struct ExifCase {
+    const char* name;
+    std::vector<ExifTestItem> items;
+    // The date text the dialog is opened with: empty for none.
+    std::string offered;
+    std::string cameraMake;
+};
+
+TEST_F(ImportImageTest, TakesTheCameraDateAndTextFromAsciiExifItems) {
+    const ExifCase cases[] = {
+        {"camera items", CameraItems("2006:01:15 14:03:27", "Canon", "EOS 5D"), "2006-01-15 14:03:27",
+         "Canon EOS 5D"},
+        {"no EXIF", {}, "", " "},
+        {"date of another type",
+         {{EXIF_IFD_EXIF, EXIF_TAG_DATE_TIME_ORIGINAL, EXIF_FORMAT_UNDEFINED, "2006:01:15 14:03:27"},
+          {EXIF_IFD_0, EXIF_TAG_MAKE, EXIF_FORMAT_ASCII, "Canon"}},
+         "", "Canon "},
+        {"all-zero date", CameraItems("0000:00:00 00:00:00", "Nikon", "D70"), "", "Nikon D70"},
+        {"date after the year 3000", CameraItems("3001:01:01 00:00:00", "Nikon", "D70"), "", "Nikon D70"},
+        {"model alone", {{EXIF_IFD_0, EXIF_TAG_MODEL, EXIF_FORMAT_ASCII, "EOS 5D"}}, "", " EOS 5D"},
+        {"make in Windows-1252", {{EXIF_IFD_0, EXIF_TAG_MAKE, EXIF_FORMAT_ASCII, "K\xF6nig"}}, "",
+         "K\xC3\xB6nig "},
+    };
+    const std::string jpeg = Encode(GradientPhoto(400, 300), "JPEG");
+    chooser.answer = ParseDateTime("2007-03-04 05:06:07");
+    for (const ExifCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = WritePhoto("photo.jpg", c.items.empty() ? jpeg : WithExif(jpeg, c.items));
+        const std::optional<LogEntry> entry = importer.ImportImage(path, "photo.jpg");
+        ASSERT_TRUE(entry);
+        EXPECT_EQ(chooser.offered.back(), c.offered);
+        EXPECT_EQ(entry->cameraMake, c.cameraMake);
+        EXPECT_EQ(entry->date, chooser.answer);
+    }
+    EXPECT_TRUE(boxes.messages().empty());
+}
+
+TEST_F(ImportImageTest, GifPhotoGetsAJpegThumbnailAndAGifMainImage) {
+    const std::string path = WritePhoto("Party.gif", Encode(GradientPhoto(400, 300), "GIF"));
+    chooser.answer = ParseDateTime("2006-12-31 23:59:59");
+
+    const std::optional<LogEntry> entry = importer.ImportImage(path, "Party.gif");
+
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(chooser.offered, std::vector<std::string>{""});
+    EXPECT_EQ(entry->thumbName, "2006/12/31/235959t_Party.gif");
+    EXPECT_EQ(entry->imageName, "2006/12/31/235959_Party.gif");
+    EXPECT_EQ(entry->cameraMake, " ");
+    EXPECT_EQ(entry->imageHeight, 375);
+    EXPECT_EQ(ReadFile(InDatabase(entry->thumbName)).substr(0, 3), "\xFF\xD8\xFF");
+    EXPECT_EQ(ReadFile(InDatabase(entry->imageName)).substr(0, 4), "GIF8");
+}
+
+TEST_F(ImportImageTest, UnreadablePhotoStopsBeforeTheDialogAndLeavesNothing) {
+    const std::string jpeg = Encode(GradientPhoto(400, 300), "JPEG");
+    const std::string cases[] = {
+        WritePhoto("notes.jpg", "These are notes, not a photo."),
+        WritePhoto("cut.jpg", jpeg.substr(0, jpeg.size() / 2)),
+        WritePhoto("empty.jpg", ""),
+        dir.folder() + "photos/missing.jpg",
+    };
+    chooser.answer = ParseDateTime("2006-01-15 14:03:27");
+    for (const std::string& path : cases) {
+        SCOPED_TRACE(path);
+        boxes.clear();
+        EXPECT_FALSE(importer.ImportImage(path, std::filesystem::path(path).filename().string()));
+        ASSERT_EQ(boxes.messages().size(), 1u);
+        EXPECT_EQ(boxes.messages().front(),
+                  (Message{"Unable to read the photo \"" + path +
+                               "\": the file is missing, damaged or not an image. No entry was added.",
+                           "Insert Image", MessageIcon::Warning}));
+    }
+    EXPECT_TRUE(chooser.offered.empty());
+    EXPECT_TRUE(std::filesystem::is_empty(settings.DataBaseDirPath));
+    EXPECT_TRUE(database.document().selectNodes("log/entry").value().empty());
+}
+
+TEST_F(ImportImageTest, SecondPhotoOfTheSameSecondReplacesTheEntry) {
+    chooser.answer = ParseDateTime("2006-01-15 14:03:27");
+    const std::string red = Encode(Magick::Image(Magick::Geometry(400, 300), Magick::Color("red")), "JPEG");
+    const std::string blue = Encode(Magick::Image(Magick::Geometry(400, 300), Magick::Color("blue")), "JPEG");
+
+    // Equal titles: the second photo's files take the first's place.
+    importer.ImportImage(WritePhoto("a.jpg", WithExif(red, CameraItems("2006:01:15 14:03:27", "First", "A"))),
+                         "same.jpg");
+    importer.ImportImage(WritePhoto("b.jpg", WithExif(blue, CameraItems("2006:01:15 14:03:27", "Second", "B"))),
+                         "same.jpg");
+    LogEntry stored;
+    ASSERT_EQ(database.GetEntry(chooser.answer, stored), 1);
+    EXPECT_EQ(stored.cameraMake, "Second B");
+    EXPECT_EQ(database.document().selectNodes("log/entry").value().size(), 1u);
+    const Magick::ColorRGB thumbnail = Magick::Image(InDatabase("2006/01/15/140327t_same.jpg")).pixelColor(70, 52);
+    EXPECT_GT(thumbnail.blue(), 0.9);
+    EXPECT_LT(thumbnail.red(), 0.1);
+
+    // Other titles: the first photo's files stay without an entry.
+    importer.ImportImage(WritePhoto("c.jpg", red), "other.jpg");
+    ASSERT_EQ(database.GetEntry(chooser.answer, stored), 1);
+    EXPECT_EQ(stored.imageName, "2006/01/15/140327_other.jpg");
+    EXPECT_TRUE(std::filesystem::exists(InDatabase("2006/01/15/140327_same.jpg")));
+    EXPECT_EQ(database.document().selectNodes("log/entry").value().size(), 1u);
+}
+
+TEST_F(ImportImageTest, ImportsIntoADayFolderThatExists) {
+    std::filesystem::create_directories(InDatabase("2006/01/15"));
+    WriteFile(InDatabase("2006/01/15/earlier.txt"), "kept");
+    chooser.answer = ParseDateTime("2006-01-15 09:00:00");
+
+    const std::optional<LogEntry> entry =
+        importer.ImportImage(WritePhoto("photo.jpg", Encode(GradientPhoto(400, 300), "JPEG")), "photo.jpg");
+
+    ASSERT_TRUE(entry);
+    EXPECT_TRUE(std::filesystem::exists(InDatabase("2006/01/15/090000_photo.jpg")));
+    EXPECT_TRUE(std::filesystem::exists(InDatabase("2006/01/15/090000t_photo.jpg")));
+    EXPECT_EQ(ReadFile(InDatabase("2006/01/15/earlier.txt")), "kept");
+}
+
+TEST_F(ImportImageTest, CreatesEveryFolderLevelOfALocalPath) {
+    const std::string root = dir.folder();
+    const struct {
+        std::string path;
+        bool endsInFileName;
+        std::vector<std::string> folders;
+        std::string notAFolder;
+    } cases[] = {
+        {root + "a/b/c/", false, {"a", "a/b", "a/b/c"}, ""},
+        {root + "d/e", false, {"d", "d/e"}, ""},
+        {root + "f/g/photo.jpg", true, {"f", "f/g"}, "f/g/photo.jpg"},
+        // Levels that exist already are passed over.
+        {root + "a/b/c/h/", false, {"a/b/c/h"}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_TRUE(importer.CreateLocalDirectories(c.path, c.endsInFileName));
+        for (const std::string& folder : c.folders) {
+            EXPECT_TRUE(std::filesystem::is_directory(root + folder)) << folder;
+        }
+        if (!c.notAFolder.empty()) {
+            EXPECT_FALSE(std::filesystem::exists(root + c.notAFolder));
+        }
+    }
+}
+
+}  // namespace
+}  // namespace pixtora

@@ -1,0 +1,147 @@
+// The image service: opening photos of every kind, their EXIF items, their decoding
+// at a reduced scale, and the encoders.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "import/ExifText.h"
+#include "import/ImageEncoders.h"
+#include "import/Photo.h"
+#include "tests/import/TestPhotos.h"
+#include "tests/support/TempDir.h"
+
+namespace pixtora {
+namespace {
+
+using testing::CameraItems;
+using testing::Encode;
+using testing::GradientPhoto;
+using testing::TempDir;
+using testing::WithExif;
+using testing::WriteFile;
+
+class PhotoTest : public ::testing::Test {
+protected:
+    std::string Write(const std::string& name, const std::string& bytes) {
+        const std::string path = dir.folder() + name;
+        WriteFile(path, bytes);
+        return path;
+    }
+
+    TempDir dir;
+};
+
+struct OpenCase {
+    const char* name;
+    std::string bytes;
+    bool readable;
+    std::uint32_t width;
+    std::uint32_t height;
+};
+
+TEST_F(PhotoTest, OpensImagesAndRefusesEverythingElse) {
+    const std::string jpeg = Encode(GradientPhoto(320, 240), "JPEG");
+    const OpenCase cases[] = {
+        {"jpeg", jpeg, true, 320, 240},
+        {"gif", Encode(GradientPhoto(64, 48), "GIF"), true, 64, 48},
+        {"png", Encode(GradientPhoto(30, 20), "PNG"), true, 30, 20},
+        {"truncated jpeg", jpeg.substr(0, jpeg.size() / 2), false, 0, 0},
+        {"empty file", "", false, 0, 0},
+        {"text", "These are not the pixels you are looking for.\n", false, 0, 0},
+        // A drawing script the image library would run if it were left to guess.
+        {"script", "push graphic-context\nviewbox 0 0 10 10\nimage over 0,0 0,0 'ephemeral:x'\n", false, 0, 0},
+    };
+    for (const OpenCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Photo photo(Write("photo", c.bytes));
+        EXPECT_EQ(photo.IsReadable(), c.readable);
+        EXPECT_EQ(photo.GetWidth(), c.width);
+        EXPECT_EQ(photo.GetHeight(), c.height);
+    }
+    const Photo missing(dir.folder() + "missing.jpg");
+    EXPECT_FALSE(missing.IsReadable());
+    EXPECT_EQ(missing.GetWidth(), 0u);
+}
+
+TEST_F(PhotoTest, GivesTheExifItemsAsStored) {
+    std::vector<testing::ExifTestItem> items = CameraItems("2006:01:15 14:03:27", "Canon", "EOS 5D");
+    items.push_back({EXIF_IFD_EXIF, EXIF_TAG_DATE_TIME_DIGITIZED, EXIF_FORMAT_UNDEFINED, "2007:01:01 00:00:00"});
+    // The thumbnail's own directory describes the thumbnail, not the photo.
+    items.push_back({EXIF_IFD_1, EXIF_TAG_ARTIST, EXIF_FORMAT_ASCII, "thumbnail artist"});
+    const Photo photo(Write("exif.jpg", WithExif(Encode(GradientPhoto(64, 48), "JPEG"), items)));
+    ASSERT_TRUE(photo.IsReadable());
+
+    const std::optional<PropertyItem> date = photo.GetPropertyItem(kTagDateTimeOriginal);
+    ASSERT_TRUE(date);
+    EXPECT_EQ(date->id, kTagDateTimeOriginal);
+    EXPECT_EQ(date->type, kPropertyTypeAscii);
+    EXPECT_EQ(std::string(date->value.begin(), date->value.end()), std::string("2006:01:15 14:03:27\0", 20));
+    EXPECT_EQ(AsciiItemText(*photo.GetPropertyItem(kTagMake)), "Canon");
+    EXPECT_EQ(AsciiItemText(*photo.GetPropertyItem(kTagModel)), "EOS 5D");
+    // An item of another type keeps it; nothing is corrected or added.
+    EXPECT_EQ(photo.GetPropertyItem(EXIF_TAG_DATE_TIME_DIGITIZED)->type, EXIF_FORMAT_UNDEFINED);
+    EXPECT_FALSE(photo.GetPropertyItem(EXIF_TAG_ARTIST));
+    EXPECT_FALSE(photo.GetPropertyItem(EXIF_TAG_DATE_TIME));
+
+    const Photo plain(Write("plain.jpg", Encode(GradientPhoto(64, 48), "JPEG")));
+    EXPECT_FALSE(plain.GetPropertyItem(kTagDateTimeOriginal));
+    EXPECT_FALSE(plain.GetPropertyItem(kTagMake));
+}
+
+TEST(AsciiItemText, TakesTheTextUpToItsNulAsUtf8) {
+    struct TextCase {
+        const char* name;
+        std::uint16_t type;
+        std::string value;
+        std::optional<std::string> text;
+    };
+    const TextCase cases[] = {
+        {"terminated", 2, std::string("Canon\0", 6), "Canon"},
+        {"padded after the NUL", 2, std::string("Nikon\0\0junk", 11), "Nikon"},
+        {"without NUL", 2, "Pentax", "Pentax"},
+        {"UTF-8 stays", 2, "K\xC3\xB6nig", "K\xC3\xB6nig"},
+        {"Windows-1252 becomes UTF-8", 2, "K\xF6nig \x80", "K\xC3\xB6nig \xE2\x82\xAC"},
+        {"empty", 2, "", ""},
+        {"another type", 7, "Canon", std::nullopt},
+    };
+    for (const TextCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PropertyItem item{kTagMake, c.type, std::vector<std::uint8_t>(c.value.begin(), c.value.end())};
+        EXPECT_EQ(AsciiItemText(item), c.text);
+    }
+}
+
+TEST_F(PhotoTest, DecodesNoMorePixelsThanADrawingNeeds) {
+    const Photo photo(Write("big.jpg", Encode(GradientPhoto(2048, 1536), "JPEG")));
+    ASSERT_TRUE(photo.IsReadable());
+    const struct {
+        double scale;
+        std::size_t width;
+        std::size_t height;
+    } cases[] = {
+        {0.05, 256, 192},   // 1/8
+        {0.2, 512, 384},    // 2/8
+        {0.3, 768, 576},    // 3/8
+        {1, 2048, 1536},    // whole
+        {0.05, 2048, 1536}, // a larger decoding serves smaller drawings too
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.scale);
+        const Magick::Image* pixels = photo.PixelsAtScale(c.scale);
+        ASSERT_NE(pixels, nullptr);
+        EXPECT_EQ(pixels->columns(), c.width);
+        EXPECT_EQ(pixels->rows(), c.height);
+    }
+}
+
+TEST(ImageEncoders, ListJpegByItsMimeType) {
+    const std::vector<ImageEncoderInfo> encoders = GetImageEncoders();
+    const auto jpeg = std::find_if(encoders.begin(), encoders.end(),
+                                   [](const ImageEncoderInfo& e) { return e.mimeType == "image/jpeg"; });
+    ASSERT_NE(jpeg, encoders.end());
+    EXPECT_EQ(jpeg->clsid.format, "JPEG");
+}
+
+}  // namespace
+}  // namespace pixtora
