@@ -26,12 +26,18 @@ void CollectEntry(ExifEntry* entry, void* items) {
 
 }  // namespace
 
-PropertyItemMap ReadExifItems(std::string_view bytes) {
+PropertyItemMap ReadExifItems(std::FILE* file) {
     PropertyItemMap items;
     std::unique_ptr<ExifLoader, LoaderRelease> loader(exif_loader_new());
     if (!loader) return items;
-    exif_loader_write(loader.get(), reinterpret_cast<unsigned char*>(const_cast<char*>(bytes.data())),
-                      static_cast<unsigned int>(bytes.size()));
+    // The loader takes the file piece by piece and says when it has the EXIF block,
+    // which stands before the picture's data.
+    std::array<unsigned char, 16384> chunk{};
+    std::rewind(file);
+    while (true) {
+        const std::size_t read = std::fread(chunk.data(), 1, chunk.size(), file);
+        if (read == 0 || exif_loader_write(loader.get(), chunk.data(), static_cast<unsigned int>(read)) == 0) break;
+    }
     const unsigned char* block = nullptr;
     unsigned int blockSize = 0;
     exif_loader_get_buf(loader.get(), &block, &blockSize);

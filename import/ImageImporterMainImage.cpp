@@ -21,14 +21,14 @@ void ImageImporter::SaveMainImageToFile(const std::string& sourcePath, const std
                                         std::int32_t mainHeight) {
     InitializeImageLibrary();
     try {
-        const std::optional<Magick::Blob> file = ReadWholeFile(sourcePath);
+        const InputFile file = OpenForReading(sourcePath);
         if (!file) throw std::runtime_error("Unable to read the image file " + sourcePath);
         const std::size_t width = NotNegative(settings_.ImageWidth);
         const std::size_t height = NotNegative(mainHeight);
 
         Magick::Image image;
         // The decoder need not give more pixels than the box holds.
-        ReadFirstFrame(image, *file, sourcePath, DecodeSize{width, height});
+        ReadFirstFrame(image, file.get(), sourcePath, DecodeSize{width, height});
         image.resolutionUnits(Magick::PixelsPerInchResolution);
         image.density(Magick::Geometry("96x96"));
         image.scale(Magick::Geometry(width, height));

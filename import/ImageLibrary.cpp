@@ -1,6 +1,6 @@
 #include "import/ImageLibrary.h"
 
-#include <fstream>
+#include <array>
 #include <stdexcept>
 #include <string_view>
 
@@ -8,63 +8,69 @@
 #include "platform/AtomicFile.h"
 
 namespace pixtora {
-
-void InitializeImageLibrary() { Magick::InitializeMagick(nullptr); }
-
-std::optional<Magick::Blob> ReadWholeFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary | std::ios::ate);
-    if (!file) return std::nullopt;
-    const std::streamoff size = file.tellg();
-    if (size < 0) return std::nullopt;
-    file.seekg(0);
-    char* bytes = new char[static_cast<std::size_t>(size) + 1];
-    if (!file.read(bytes, size)) {
-        delete[] bytes;
-        return std::nullopt;
-    }
-    Magick::Blob blob;
-    blob.updateNoCopy(bytes, static_cast<std::size_t>(size), Magick::Blob::NewAllocator);
-    return blob;
-}
-
 namespace {
 
-// Makes image read file in the format its signature shows, so the library never guesses
-// the format itself; returns that format.
-std::string SetFormatOfFile(Magick::Image& image, const Magick::Blob& file, const std::string& path) {
-    const std::string_view bytes(static_cast<const char*>(file.data()), file.length());
-    const std::optional<std::string> format = DetectImageFormat(bytes);
+// The longest signature ImageFormats.h looks at.
+constexpr std::size_t kSignatureBytes = 16;
+
+// Rewinds the file and gives the format its signature shows.
+std::string FormatOfFile(std::FILE* file, const std::string& path) {
+    std::array<char, kSignatureBytes> signature{};
+    std::rewind(file);
+    const std::size_t read = std::fread(signature.data(), 1, signature.size(), file);
+    std::rewind(file);
+    const std::optional<std::string> format = DetectImageFormat(std::string_view(signature.data(), read));
     if (!format) throw std::runtime_error("Not a JPEG, GIF, PNG, BMP or TIFF image: " + path);
+    return *format;
+}
+
+// Makes image read its first frame from the file's start in the given format. The
+// library gets the open stream and the format's name alone, never a file name.
+void ReadFromStream(Magick::Image& image, std::FILE* file, const std::string& format, bool headerOnly) {
     image.quiet(false);
-    image.magick(*format);
     image.subImage(0);
     image.subRange(1);
-    return *format;
+    std::rewind(file);
+    image.imageInfo()->file = file;
+    try {
+        if (headerOnly) {
+            image.ping(format + ":");
+        } else {
+            image.read(format + ":");
+        }
+    } catch (...) {
+        image.imageInfo()->file = nullptr;
+        throw;
+    }
+    image.imageInfo()->file = nullptr;
 }
 
 }  // namespace
 
-Magick::Geometry ReadImageSize(const Magick::Blob& file, const std::string& path) {
+void InitializeImageLibrary() { Magick::InitializeMagick(nullptr); }
+
+InputFile OpenForReading(const std::string& path) { return InputFile(std::fopen(path.c_str(), "rbe")); }
+
+Magick::Geometry ReadImageSize(std::FILE* file, const std::string& path) {
     Magick::Image header;
-    SetFormatOfFile(header, file, path);
-    header.ping(file);
+    ReadFromStream(header, file, FormatOfFile(file, path), true);
     return Magick::Geometry(header.columns(), header.rows());
 }
 
-void ReadFirstFrame(Magick::Image& image, const Magick::Blob& file, const std::string& path,
+void ReadFirstFrame(Magick::Image& image, std::FILE* file, const std::string& path,
                     std::optional<DecodeSize> atLeast) {
-    const std::string format = SetFormatOfFile(image, file, path);
+    const std::string format = FormatOfFile(file, path);
     if (atLeast && format == "JPEG" && (atLeast->width > 0 || atLeast->height > 0)) {
-        const Magick::Geometry header = ReadImageSize(file, path);
-        // ImageMagick divides the image by the whole number the hint fits into it; a
-        // hint larger than the image would make that 0, which libjpeg reads as "double
-        // the size", so such an image is read whole.
-        if (header.width() >= atLeast->width && header.height() >= atLeast->height) {
+        const Magick::Geometry size = ReadImageSize(file, path);
+        // ImageMagick divides the image by the whole number of times the hint fits into
+        // it; a hint larger than the image would make that 0, which the decoder takes
+        // as "twice the size", so such an image is read whole.
+        if (size.width() >= atLeast->width && size.height() >= atLeast->height) {
             image.defineValue("jpeg", "size",
                               std::to_string(atLeast->width) + "x" + std::to_string(atLeast->height));
         }
     }
-    image.read(file);
+    ReadFromStream(image, file, format, false);
 }
 
 void WriteImageFile(Magick::Image& image, const std::string& path, const std::string& format) {

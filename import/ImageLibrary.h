@@ -3,6 +3,8 @@
 #include <Magick++.h>
 
 #include <cstddef>
+#include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -11,8 +13,14 @@ namespace pixtora {
 // Starts ImageMagick; calling it again does nothing.
 void InitializeImageLibrary();
 
-// The whole content of a file, or nothing when it cannot be read.
-std::optional<Magick::Blob> ReadWholeFile(const std::string& path);
+// Closes a file opened with OpenForReading.
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using InputFile = std::unique_ptr<std::FILE, FileCloser>;
+
+// Opens a file for reading; nullptr when it cannot be opened.
+InputFile OpenForReading(const std::string& path);
 
 // The smallest size in pixels an image is to be decoded at: 0 in a direction leaves
 // that direction free.
@@ -21,16 +29,17 @@ struct DecodeSize {
     std::size_t height = 0;
 };
 
-// The width and height of the image file held in file, read from its header alone. A
-// file of no format that ImageFormats.h names is refused; the library's errors and
-// warnings are thrown.
-Magick::Geometry ReadImageSize(const Magick::Blob& file, const std::string& path);
+// The width and height of the image file, read from its header alone. The library
+// reads the file as a stream, so nothing is held in memory and the file's name is
+// never interpreted; the format is the one its signature shows (ImageFormats.h), and a
+// file of no such format is refused with std::runtime_error naming path. The library's
+// errors and warnings are thrown as they come.
+Magick::Geometry ReadImageSize(std::FILE* file, const std::string& path);
 
-// Reads the first frame of the image file held in file. A JPEG at least as large as
-// atLeast is decoded at the smallest DCT scale (1/2 down to 1/8) that still gives at
-// least atLeast pixels; other formats are decoded whole. A file of no format that
-// ImageFormats.h names is refused. Every error and warning of the library is thrown.
-void ReadFirstFrame(Magick::Image& image, const Magick::Blob& file, const std::string& path,
+// Reads the first frame of the image file, as ReadImageSize reads it. A JPEG at least
+// as large as atLeast is decoded at the smallest DCT scale (1/2 down to 1/8) that still
+// gives at least atLeast pixels; other formats are decoded whole.
+void ReadFirstFrame(Magick::Image& image, std::FILE* file, const std::string& path,
                     std::optional<DecodeSize> atLeast = std::nullopt);
 
 // Encodes image in format and replaces the file at path with the result, so that a

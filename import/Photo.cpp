@@ -1,7 +1,6 @@
 #include "import/Photo.h"
 
 #include <cmath>
-#include <string_view>
 
 #include "import/ImageLibrary.h"
 
@@ -9,7 +8,8 @@ namespace pixtora {
 
 struct Photo::State {
     std::string path;
-    Magick::Blob file;
+    // Open while the photo is, so a larger decoding reads the same file.
+    InputFile file;
     std::uint32_t width = 0;
     std::uint32_t height = 0;
     PropertyItemMap items;
@@ -21,7 +21,7 @@ namespace {
 
 // Decodes the file with at least scale times its pixels in each direction; false when
 // the library reports an error or a warning.
-bool Decode(Magick::Image& image, const Magick::Blob& file, const std::string& path, std::uint32_t width,
+bool Decode(Magick::Image& image, std::FILE* file, const std::string& path, std::uint32_t width,
             std::uint32_t height, double scale) {
     try {
         std::optional<DecodeSize> atLeast;
@@ -42,13 +42,12 @@ bool Decode(Magick::Image& image, const Magick::Blob& file, const std::string& p
 
 Photo::Photo(const std::string& path) {
     InitializeImageLibrary();
-    std::optional<Magick::Blob> file = ReadWholeFile(path);
-    if (!file) return;
     auto state = std::make_unique<State>();
     state->path = path;
-    state->file = *file;
+    state->file = OpenForReading(path);
+    if (!state->file) return;
     try {
-        const Magick::Geometry size = ReadImageSize(state->file, path);
+        const Magick::Geometry size = ReadImageSize(state->file.get(), path);
         state->width = static_cast<std::uint32_t>(size.width());
         state->height = static_cast<std::uint32_t>(size.height());
     } catch (const std::exception&) {
@@ -56,9 +55,8 @@ Photo::Photo(const std::string& path) {
     }
     if (state->width == 0 || state->height == 0) return;
     // The smallest decoding checks every byte of the picture's data.
-    if (!Decode(state->pixels, state->file, path, state->width, state->height, 0)) return;
-    state->items = ReadExifItems(
-        std::string_view(static_cast<const char*>(state->file.data()), state->file.length()));
+    if (!Decode(state->pixels, state->file.get(), path, state->width, state->height, 0)) return;
+    state->items = ReadExifItems(state->file.get());
     state_ = std::move(state);
 }
 
@@ -84,7 +82,7 @@ const Magick::Image* Photo::PixelsAtScale(double scale) const {
     State& state = *state_;
     const bool largeEnough = state.pixels.columns() >= std::min<double>(state.width, state.width * scale) &&
                              state.pixels.rows() >= std::min<double>(state.height, state.height * scale);
-    if (!largeEnough && !Decode(state.pixels, state.file, state.path, state.width, state.height, scale)) {
+    if (!largeEnough && !Decode(state.pixels, state.file.get(), state.path, state.width, state.height, scale)) {
         return nullptr;
     }
     return &state.pixels;
