@@ -83,6 +83,7 @@ void ImportImage(benchmark::State& state) {
     Settings settings;
     settings.DataBaseDirPath = Folder().path("db/");
     XmlEntryDatabase database;
+    database.LoadDatabase(settings.DataBaseDirPath + "database.xml");
     FixedDate chooser;
     ImageImporter importer(settings, database, chooser);
     for (auto _ : state) {

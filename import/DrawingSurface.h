@@ -8,10 +8,10 @@ namespace pixtora {
 
 // How a drawing resamples a picture it scales.
 enum class InterpolationMode {
-    // Bilinear interpolation between the nearest pixels.
+    // Bilinear filtering.
     Default,
-    // Each drawn pixel averages the whole area of the picture it covers, with a
-    // smooth filter: the quality a reduced photo needs.
+    // A Lanczos filter over the whole area each drawn pixel covers: the quality a
+    // reduced photo needs.
     HighQuality,
 };
 
@@ -23,8 +23,8 @@ public:
     void SetInterpolationMode(InterpolationMode mode) { mode_ = mode; }
 
     // Draws the part source of the photo (in its pixels) scaled into the part
-    // destination of the bitmap (in pixel units); what falls outside the bitmap is cut
-    // off. False when nothing could be drawn.
+    // destination of the bitmap (in pixel units, edges rounded to whole pixels); what
+    // falls outside the bitmap is cut off. False when nothing could be drawn.
     bool DrawImage(const Photo& photo, const RectF& destination, const Rect& source);
 
 private:
