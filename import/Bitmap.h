@@ -23,7 +23,9 @@ public:
 
     // True when the bitmap could be made.
     bool IsUsable() const { return pixels_ != nullptr; }
+    // Width in pixels; 0 when unusable.
     std::int32_t GetWidth() const;
+    // Height in pixels; 0 when unusable.
     std::int32_t GetHeight() const;
 
     // The pixels; nullptr when unusable.

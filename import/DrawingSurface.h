@@ -18,8 +18,10 @@ enum class InterpolationMode {
 // Draws photos into a bitmap. The bitmap must outlive the surface.
 class DrawingSurface {
 public:
+    // A surface drawing into target with the default interpolation.
     explicit DrawingSurface(Bitmap& target) : target_(target) {}
 
+    // Chooses how later drawings resample.
     void SetInterpolationMode(InterpolationMode mode) { mode_ = mode; }
 
     // Draws the part source of the photo (in its pixels) scaled into the part

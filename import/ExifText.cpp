@@ -71,6 +71,24 @@ std::string FromWindows1252(std::string_view text) {
     return out;
 }
 
+// Removes the characters an XML document cannot hold (control characters other than
+// tab and line ends, U+FFFE and U+FFFF), so the text can go into the log's file.
+std::string WithoutNonXmlCharacters(std::string text) {
+    using namespace std::string_view_literals;
+    std::string kept;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r') continue;
+        const std::string_view rest = std::string_view(text).substr(i, 3);
+        if (rest == "\xEF\xBF\xBE"sv || rest == "\xEF\xBF\xBF"sv) {
+            i += 2;
+            continue;
+        }
+        kept += text[i];
+    }
+    return kept;
+}
+
 }  // namespace
 
 std::optional<std::string> AsciiItemText(const PropertyItem& item) {
@@ -78,8 +96,7 @@ std::optional<std::string> AsciiItemText(const PropertyItem& item) {
     const auto end = std::find(item.value.begin(), item.value.end(), std::uint8_t{0});
     const std::string_view text(reinterpret_cast<const char*>(item.value.data()),
                                 static_cast<std::size_t>(end - item.value.begin()));
-    if (IsUtf8(text)) return std::string(text);
-    return FromWindows1252(text);
+    return WithoutNonXmlCharacters(IsUtf8(text) ? std::string(text) : FromWindows1252(text));
 }
 
 }  // namespace pixtora

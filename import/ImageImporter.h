@@ -19,6 +19,7 @@ namespace pixtora {
 // build one for each import.
 class ImageImporter {
 public:
+    // An importer that reads the settings, stores into database and asks dateChooser.
     ImageImporter(Settings& settings, EntryDatabase& database, DateChooser& dateChooser)
         : settings_(settings), database_(database), dateChooser_(dateChooser) {}
 

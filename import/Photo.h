@@ -24,6 +24,7 @@ public:
     // reports an error or a warning while decoding it) or no image of a format that
     // ImageFormats.h names gives an unreadable photo: width and height 0, no items.
     explicit Photo(const std::string& path);
+    // Closes the file.
     ~Photo();
     Photo(Photo&&) noexcept;
     Photo& operator=(Photo&&) noexcept;

@@ -19,6 +19,7 @@ class InsertImageDialog : public QDialog, public DateChooser {
     Q_OBJECT
 
 public:
+    // The dialog with its controls, owned by parent (the active window) when given.
     explicit InsertImageDialog(QWidget* parent = nullptr);
 
     // The date text (DateTimeText form) the dialog opens with; empty offers the

@@ -102,6 +102,8 @@ TEST(AsciiItemText, TakesTheTextUpToItsNulAsUtf8) {
         {"without NUL", 2, "Pentax", "Pentax"},
         {"UTF-8 stays", 2, "K\xC3\xB6nig", "K\xC3\xB6nig"},
         {"Windows-1252 becomes UTF-8", 2, "K\xF6nig \x80", "K\xC3\xB6nig \xE2\x82\xAC"},
+        // The log's XML file could not be read back with these in it.
+        {"control characters", 2, "Cam\x01" "era\x1B\tX\xEF\xBF\xBF", "Camera\tX"},
         {"empty", 2, "", ""},
         {"another type", 7, "Canon", std::nullopt},
     };
