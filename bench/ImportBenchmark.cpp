@@ -121,24 +121,28 @@ int main(int argc, char** argv) {
     using namespace pixtora;
     // Any box in a benchmark is a failure worth seeing, not a dialog to wait for.
     SetMessageHandler({});
-    benchmark::RegisterBenchmark("ImportImage", ImportImage)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
-    benchmark::RegisterBenchmark("ConvertCommands", ConvertCommands)
-        ->Unit(benchmark::kMillisecond)
-        ->UseRealTime()
-        ->Iterations(3);
-    benchmark::RegisterBenchmark("DjpegScaleEighth", DjpegScaleEighth)
-        ->Unit(benchmark::kMillisecond)
-        ->UseRealTime()
-        ->Iterations(10);
+    const struct {
+        const char* name;
+        void (*function)(benchmark::State&);
+        int iterations;
+    } runs[] = {{"ImportImage", ImportImage, 10}, {"ConvertCommands", ConvertCommands, 3},
+                {"DjpegScaleEighth", DjpegScaleEighth, 10}};
+    for (const auto& run : runs) {
+        benchmark::RegisterBenchmark(run.name, run.function)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime()
+            ->Iterations(run.iterations);
+    }
 
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const bool againstConvert = reporter.PrintRatio("Two convert commands, our import", "ConvertCommands/iterations:3/real_time",
-                                                    "ImportImage/iterations:10/real_time", 0.3);
-    const bool againstDjpeg = reporter.PrintRatio("djpeg -scale 1/8, our import", "DjpegScaleEighth/iterations:10/real_time",
-                                                  "ImportImage/iterations:10/real_time", 2.5);
+    const std::string ours = "ImportImage/iterations:10/real_time";
+    const bool againstConvert = reporter.PrintRatio("Two convert commands, our import",
+                                                    "ConvertCommands/iterations:3/real_time", ours, 0.3);
+    const bool againstDjpeg =
+        reporter.PrintRatio("djpeg -scale 1/8, our import", "DjpegScaleEighth/iterations:10/real_time", ours, 2.5);
     benchmark::Shutdown();
     return againstConvert && againstDjpeg ? 0 : 1;
 }

@@ -1,5 +1,6 @@
 #include "import/Photo.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "import/ImageLibrary.h"

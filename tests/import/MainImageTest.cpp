@@ -147,7 +147,8 @@ TEST_F(MainImageTest, ShowsEachFailureInOneWarningAndWritesNothing) {
     } cases[] = {
         {"not an image", text, InDatabase("main.jpg"), "Not a JPEG, GIF, PNG, BMP or TIFF image: " + text},
         {"missing source", missing, InDatabase("main.jpg"), "Unable to read the image file " + missing},
-        {"missing folder", good, InDatabase("none/main.jpg"), "Unable to write the image file " + InDatabase("none/main.jpg")},
+        {"missing folder", good, InDatabase("none/main.jpg"),
+         "Unable to write the image file " + InDatabase("none/main.jpg")},
         // The library's own words.
         {"truncated", truncated, InDatabase("main.jpg"), ""},
     };
