@@ -45,7 +45,28 @@ std::uint32_t SecondUnit(std::uint32_t codePoint) {
     return 0xDC00 + ((codePoint - 0x10000) & 0x3FF);
 }
 
+bool AllowedInXml(std::uint32_t c) {
+    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
+           (c >= 0x10000 && c <= 0x10FFFF);
+}
+
 }  // namespace
+
+std::string XmlSafeText(std::string_view text) {
+    std::string safe;
+    safe.reserve(text.size());
+    for (std::size_t position = 0; position < text.size();) {
+        const std::size_t start = position;
+        const std::uint32_t c = NextCodePoint(text, position);
+        const bool malformed = position == start + 1 && static_cast<unsigned char>(text[start]) >= 0x80;
+        if (malformed) {
+            safe += "\xEF\xBF\xBD";
+        } else if (AllowedInXml(c)) {
+            safe.append(text.substr(start, position - start));
+        }
+    }
+    return safe;
+}
 
 std::size_t CodePointCount(std::string_view text) {
     std::size_t count = 0;

@@ -16,4 +16,9 @@ std::size_t Utf16Length(std::string_view text);
 // queries compare texts: negative, zero or positive.
 int CompareUtf16(std::string_view left, std::string_view right);
 
+// The text with what an XML document cannot hold left out: control characters other
+// than tab, line feed and carriage return, U+FFFE and U+FFFF. Malformed UTF-8 becomes
+// U+FFFD. A log saved with such characters could not be read again.
+std::string XmlSafeText(std::string_view text);
+
 }  // namespace pixtora

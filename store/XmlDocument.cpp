@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "platform/AtomicFile.h"
+#include "store/Utf8.h"
 #include "store/XmlOwnership.h"
 
 namespace pixtora {
@@ -108,8 +109,9 @@ void XmlNode::setText(std::string_view text) {
         XmlNode child(node_->children);
         xml_detail::Detach(child.node_);
     }
-    if (text.empty()) return;
-    xmlNodePtr textNode = xmlNewDocTextLen(node_->doc, Xml(text), static_cast<int>(text.size()));
+    const std::string safe = XmlSafeText(text);
+    if (safe.empty()) return;
+    xmlNodePtr textNode = xmlNewDocTextLen(node_->doc, Xml(safe), static_cast<int>(safe.size()));
     if (textNode == nullptr) throw std::bad_alloc();
     xml_detail::AdoptNew(textNode);
     xml_detail::AppendChild(node_, textNode);
@@ -138,7 +140,7 @@ std::optional<std::string> XmlNode::attribute(std::string_view name) const {
 void XmlNode::setAttribute(std::string_view name, std::string_view value) {
     if (node_ == nullptr || node_->type != XML_ELEMENT_NODE) return;
     const std::string key(name);
-    const std::string text(value);
+    const std::string text = XmlSafeText(value);
     // xmlSetProp stores the value as given; the serialiser escapes it.
     if (xmlSetProp(node_, Xml(key), Xml(text)) == nullptr) throw std::bad_alloc();
 }
@@ -253,8 +255,9 @@ XmlNode XmlDocument::createElement(std::string_view name) const {
 }
 
 XmlNode XmlDocument::createCDATASection(std::string_view text) const {
+    const std::string safe = XmlSafeText(text);
     xmlNodePtr section =
-        xmlNewCDataBlock(reinterpret_cast<xmlDocPtr>(node_.node_), Xml(text), static_cast<int>(text.size()));
+        xmlNewCDataBlock(reinterpret_cast<xmlDocPtr>(node_.node_), Xml(safe), static_cast<int>(safe.size()));
     if (section == nullptr) throw std::bad_alloc();
     xml_detail::AdoptNew(section);
     return XmlNode(section);

@@ -41,6 +41,8 @@ public:
     // All text below the node, CDATA content included.
     std::string text() const;
     // Replaces the node's content with one text node; markup characters stay text.
+    // Characters a document cannot hold are left out (see XmlSafeText), here and in
+    // attribute values and CDATA sections, so that every saved document reads back.
     void setText(std::string_view text);
     // The node's markup, as a document save writes it.
     std::string xml() const;

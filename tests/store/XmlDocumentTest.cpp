@@ -108,6 +108,19 @@ TEST(XmlNode, KeepsAttributeOrderAndMarkupAsText) {
     EXPECT_EQ(image.text(), "");
 }
 
+// A control character written into a log would make the whole file unreadable.
+TEST(XmlNode, LeavesOutWhatADocumentCannotHold) {
+    XmlDocument document;
+    XmlNode root = document.appendChild(document.createElement("entry"));
+    root.setAttribute("date", "a\x01" "b");
+    root.appendChild(document.createElement("title")).setText("T\x02\tab\x1F");
+    root.appendChild(document.createElement("caption")).appendChild(document.createCDATASection("x\x0By\xFFz"));
+    const XmlDocument reloaded = Parse(document.xml());
+    EXPECT_EQ(reloaded.documentElement().attribute("date"), "ab");
+    EXPECT_EQ(reloaded.selectSingleNode("entry/title").value().text(), "T\tab");
+    EXPECT_EQ(reloaded.selectSingleNode("entry/caption").value().text(), "xy\xEF\xBF\xBDz");
+}
+
 TEST(XmlNode, ReadsCdataAsTextAndKeepsSectionsApart) {
     XmlDocument document;
     XmlNode caption = document.appendChild(document.createElement("caption"));
