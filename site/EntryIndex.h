@@ -1,0 +1,79 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "store/DateTime.h"
+#include "store/XmlDocument.h"
+
+namespace pixtora {
+
+// The entries of the log's document ("log/entry", in document order) read once, with
+// their dates parsed. The renderer's walks, key lookups and date-range lookups go
+// through it instead of querying and parsing the whole log for every page, so a publish
+// grows with n log n instead of n squared. It answers exactly what the queries would
+// answer, as long as the document does not change, which holds during a publish.
+class EntryIndex {
+public:
+    // How an entry's date attribute reads.
+    enum class DateState {
+        Parsed,           // time holds ParseDateTime of the text (0 for a field out of range)
+        Missing,          // the entry has no date attribute
+        Unrepresentable,  // ParseDateTime raises for the text
+    };
+
+    // One entry of the log.
+    struct Entry {
+        XmlNode node;
+        // The date attribute's text; empty when it is missing.
+        std::string dateText;
+        DateState state = DateState::Missing;
+        CTime time = 0;
+    };
+
+    // Reads every entry of the log; raises "Unable to do xpath" when the query fails.
+    explicit EntryIndex(const XmlDocument& log);
+
+    // Whether the index was read from this very document.
+    bool IsOf(const XmlDocument& log) const { return log.node() == log_.node(); }
+
+    // The entries in document order.
+    const std::vector<Entry>& entries() const { return entries_; }
+
+    // The position of the first entry whose date cannot be read or parsed; the number
+    // of entries when every date reads.
+    std::size_t firstUnreadable() const { return firstUnreadable_; }
+
+    // The first entry whose date text equals the text exactly, as the query
+    // log/entry[@date = "K"] finds it.
+    std::optional<std::size_t> FindKey(const std::string& dateText) const;
+
+    // The positions, in document order, of the entries whose date reads as t.
+    const std::vector<std::size_t>& FindTime(CTime t) const;
+
+    // Whether an entry's date text lies in [lower, upper), compared as strings.
+    bool AnyInRange(const std::string& lower, const std::string& upper) const;
+
+    // The positions, in document order, of the entries whose date text lies in
+    // [lower, upper): what log/entry[@date >= "L" and @date < "U"] selects.
+    std::vector<std::size_t> InRange(const std::string& lower, const std::string& upper) const;
+
+private:
+    XmlDocument log_;
+    std::vector<Entry> entries_;
+    std::size_t firstUnreadable_ = 0;
+    std::unordered_map<std::string, std::size_t> firstByKey_;
+    std::unordered_map<CTime, std::vector<std::size_t>> byTime_;
+    // (date text, position) of the entries that have a date, in string order.
+    std::vector<std::pair<std::string, std::size_t>> byText_;
+};
+
+// The entry's time as reading its date gives it: raises "unable to get date attribute"
+// for a missing date and TimeConversionError for a time that cannot be represented.
+CTime EntryTime(const EntryIndex::Entry& entry);
+
+}  // namespace pixtora

@@ -1,0 +1,90 @@
+#include "platform/MessageBox.h"
+#include "site/EntryPath.h"
+#include "site/NodeQueries.h"
+#include "site/SiteRenderer.h"
+#include "store/Errors.h"
+
+namespace pixtora {
+
+void SiteRenderer::BuildEntryElement(const std::string& outext, const std::string& out, const XmlNode& entry,
+                                     bool withThumbnail, XmlNode& result) {
+    XmlDocument document;
+    result = document.createElement("entry");
+
+    const std::string title = SelectFirst(entry, "title", "unable to get title node", "unable to do xpath").text();
+    AppendTextElement(result, document, "title", title);
+
+    const CTime t = ParseDateTime(RequireAttribute(entry, "date", "unable to get date attribute"));
+    AppendTextElement(result, document, "date", FormatTime(t, settings->DateFormat));
+
+    result.setAttribute("permalink", basePath + EntryPath(t, EntryPathKind::SinglePage) + "." + outext);
+    result.setAttribute("permalink-m", basePath + EntryPath(t, EntryPathKind::MonthlyPage) + out);
+    result.setAttribute("permalink-w", basePath + EntryPath(t, EntryPathKind::WeeklyPage) + "." + outext);
+    result.setAttribute("permalink-d", basePath + EntryPath(t, EntryPathKind::DailyPage) + out);
+    result.setAttribute("single-anchor", EntryPath(t, EntryPathKind::SingleAnchor));
+    result.setAttribute("daily-anchor", EntryPath(t, EntryPathKind::DailyAnchor));
+
+    // The caption's CDATA section becomes one ordinary text node: markup in it stays text.
+    const std::string caption =
+        SelectFirst(entry, "caption", "unable to get caption node", "unable to do xpath").text();
+    AppendTextElement(result, document, "caption", caption);
+    const std::string author = SelectFirst(entry, "author", "unable to get author node", "unable to do xpath").text();
+    AppendTextElement(result, document, "author", author);
+
+    result.appendChild(CreateImageNode(entry, "default", "image", ImageNodeKind::SitePath));
+    if (withThumbnail) result.appendChild(CreateImageNode(entry, "thumb", "image", ImageNodeKind::SitePath));
+}
+
+XmlNode SiteRenderer::CreateEntryNode(const std::string& outext, const std::string& out, const XmlNode& entry) {
+    XmlNode element;
+    BuildEntryElement(outext, out, entry, true, element);
+    return element;
+}
+
+XmlNode SiteRenderer::CreateImageNode(const XmlNode& entry, const std::string& sourceType,
+                                      const std::string& elementName, ImageNodeKind kind) {
+    XmlDocument document;
+    const XmlNode source = SelectFirst(entry, "image/src[@type ='" + sourceType + "']", "unable to get image node",
+                                       "unable to do xpath");
+    const std::string name = RequireAttribute(source, "name", "unable to get name attribute");
+
+    XmlNode element = document.createElement(elementName);
+    switch (kind) {
+        case ImageNodeKind::SitePath:
+            element.setAttribute("name", basePath + name);
+            element.setAttribute("type", sourceType);
+            break;
+        case ImageNodeKind::UrlText:
+            element.setText(settings->PixtoraURL + name);
+            break;
+        case ImageNodeKind::UrlSource:
+            element.setAttribute("src", settings->PixtoraURL + name);
+            break;
+    }
+    if (std::optional<std::string> height = source.attribute("height")) element.setAttribute("height", *height);
+    if (std::optional<std::string> width = source.attribute("width")) element.setAttribute("width", *width);
+    return element;
+}
+
+XmlNode SiteRenderer::GetSingleEntryNode(CTime date, const std::string& outext, const std::string& out,
+                                         const XmlDocument& log) {
+    XmlNode element;
+    try {
+        const EntryIndex& index = Entries(log);
+        std::optional<std::size_t> position;
+        if (date == 0) {
+            if (!index.entries().empty()) position = 0;
+        } else {
+            position = index.FindKey(DateTimeText(date));
+        }
+        if (!position) throw ShortError("unable to do xpath.");
+        BuildEntryElement(outext, out, index.entries()[*position].node, false, element);
+    } catch (const ShortError& error) {
+        ShowMessage(error.what(), "Error");
+    } catch (...) {
+        ShowMessage("GetSingleEntryNode() Exception occurred", "Error");
+    }
+    return element;
+}
+
+}  // namespace pixtora

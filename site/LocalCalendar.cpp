@@ -1,0 +1,23 @@
+#include "site/LocalCalendar.h"
+
+#include "store/Errors.h"
+
+namespace pixtora {
+
+std::tm LocalTimeOf(CTime t) {
+    std::tm local{};
+    if (!ToLocalTime(t, local)) throw TimeConversionError();
+    return local;
+}
+
+CTime MonthStartOf(CTime t) {
+    const std::tm local = LocalTimeOf(t);
+    return MakeLocalTime(local.tm_year + 1900, local.tm_mon + 1, 1, 0, 0, 0);
+}
+
+CTime MidnightPlusDays(CTime t, int days) {
+    const std::tm local = LocalTimeOf(t);
+    return MakeLocalTime(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday + days, 0, 0, 0);
+}
+
+}  // namespace pixtora

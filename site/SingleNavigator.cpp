@@ -1,0 +1,108 @@
+#include <algorithm>
+
+#include "platform/MessageBox.h"
+#include "site/EntryPath.h"
+#include "site/NodeQueries.h"
+#include "site/SiteRenderer.h"
+#include "store/Errors.h"
+
+namespace pixtora {
+namespace {
+
+// The file of the requested entry or of a neighbour that gets "next" or "prev" must
+// exist; the other neighbours are left out when theirs cannot be made.
+void RequireFile(const XmlNode& file) {
+    if (!file) throw ShortError("unable to make navigator file");
+}
+
+}  // namespace
+
+XmlNode SiteRenderer::GetSingleNavigatorNode(CTime t, const std::string& outext, int count,
+                                             const XmlDocument& log) {
+    XmlNode nav;
+    try {
+        const EntryIndex& index = Entries(log);
+        XmlDocument document;
+        nav = document.createElement("nav");
+        nav.setAttribute("type", "single");
+        BuildSingleNavigator(index, t, outext, count, nav);
+    } catch (...) {
+        ShowMessage("GetSingleNavigatorNode() Exception occurred", "Error");
+    }
+    return nav;
+}
+
+void SiteRenderer::BuildSingleNavigator(const EntryIndex& index, CTime t, const std::string& outext, int count,
+                                        XmlNode& nav) {
+    const std::vector<EntryIndex::Entry>& entries = index.entries();
+    const std::size_t n = entries.size();
+    if (n == 0) return;
+    if (t == 0) {
+        // The newest entries, without a type. Only the first entry's date is read.
+        EntryTime(entries[0]);
+        const std::size_t shown = std::min<std::size_t>(n, static_cast<std::size_t>(std::max(count, 0)));
+        for (std::size_t j = 0; j < shown; ++j) nav.appendChild(CreateNavFileNode(outext, entries[j].node));
+        return;
+    }
+    // Walking the log in document order, every entry whose time equals t gets its
+    // neighbours, until the first entry whose date cannot be read ends the walk.
+    const std::size_t unreadable = index.firstUnreadable();
+    const long long reach = std::max(count, 0);
+    for (const std::size_t match : index.FindTime(t)) {
+        if (match >= unreadable) break;
+        const long long i = static_cast<long long>(match);
+        for (long long k = std::max(0LL, i - reach); k < i; ++k) {
+            XmlNode file = CreateNavFileNode(outext, entries[static_cast<std::size_t>(k)].node);
+            if (k == i - 1) {
+                RequireFile(file);
+                file.setAttribute("type", "next");
+            }
+            nav.appendChild(std::move(file));
+        }
+        XmlNode current = CreateNavFileNode(outext, entries[match].node);
+        RequireFile(current);
+        current.setAttribute("type", "current");
+        RequireFile(nav.appendChild(std::move(current)));
+        for (long long l = i + 1; l < static_cast<long long>(n) && l <= i + reach; ++l) {
+            XmlNode file = CreateNavFileNode(outext, entries[static_cast<std::size_t>(l)].node);
+            if (l == i + 1) {
+                RequireFile(file);
+                file.setAttribute("type", "prev");
+            }
+            nav.appendChild(std::move(file));
+        }
+    }
+    if (unreadable < n) EntryTime(entries[unreadable]);
+}
+
+XmlNode SiteRenderer::CreateNavFileNode(const std::string& outext, const XmlNode& entry) {
+    try {
+        XmlDocument document;
+        XmlNode file = document.appendChild(document.createElement("file"));
+
+        const std::string title = SelectFirst(entry, "title", "unable to get title node", "unable to do xpath").text();
+        AppendTextElement(file, document, "title", title.empty() ? "No Title" : title);
+        const CTime t = ParseDateTime(RequireAttribute(entry, "date", "unable to get date attribute"));
+        AppendTextElement(file, document, "date", FormatTime(t, settings->DateFormat));
+        file.setAttribute("filename", basePath + EntryPath(t, EntryPathKind::SinglePage) + "." + outext);
+
+        std::optional<XmlNode> source = entry.selectSingleNode("image/src[@type = \"thumb\"]");
+        if (!source) throw ShortError("unable to get image node");
+        if (*source) {
+            XmlNode thumbnail = AppendTextElement(file, document, "thumbnail", title);
+            if (std::optional<std::string> name = source->attribute("name")) {
+                thumbnail.setAttribute("name", basePath + *name);
+            }
+            if (std::optional<std::string> height = source->attribute("height")) {
+                thumbnail.setAttribute("height", *height);
+            }
+            if (std::optional<std::string> width = source->attribute("width")) thumbnail.setAttribute("width", *width);
+        }
+        return file;
+    } catch (...) {
+        ShowMessage("CreateNavFileNode() Exception occurred", "Error");
+        return {};
+    }
+}
+
+}  // namespace pixtora

@@ -1,0 +1,53 @@
+#include "site/SiteRenderer.h"
+
+namespace pixtora {
+namespace {
+
+// The byte offset of the code point at index `count` of a UTF-8 text; its size when
+// the text is shorter.
+std::size_t OffsetOfCodePoint(const std::string& text, std::size_t count) {
+    std::size_t offset = 0;
+    for (std::size_t seen = 0; offset < text.size(); ++offset) {
+        const bool startsCodePoint = (static_cast<unsigned char>(text[offset]) & 0xC0) != 0x80;
+        if (startsCodePoint && seen++ == count) return offset;
+    }
+    return text.size();
+}
+
+}  // namespace
+
+SiteRenderer::SiteRenderer() = default;
+
+SiteRenderer::~SiteRenderer() = default;
+
+void SiteRenderer::SetSiteBase(Settings* newSettings) {
+    settings = newSettings;
+    const std::string& url = settings->PixtoraURL;
+    // The path starts at the first "/" behind the seven characters of "http://".
+    const std::size_t pathStart = url.empty() ? std::string::npos : url.find('/', OffsetOfCodePoint(url, 7));
+    std::string path = pathStart == std::string::npos ? url : url.substr(pathStart);
+    if (path.empty() || path.back() != '/') path.push_back('/');
+    basePath = std::move(path);
+}
+
+int SiteRenderer::LogLine(const std::string& text) {
+    if (dialog == nullptr) return 0;
+    if (dialog->Running() == 1) dialog->AppendLogLine(text);
+    return 1;
+}
+
+int SiteRenderer::ReportProgress(const std::string& text, int percent) {
+    if (dialog == nullptr) return 0;
+    if (dialog->Running() == 1) {
+        dialog->AppendLogLine(text);
+        dialog->SetProgress(percent);
+    }
+    return 1;
+}
+
+const EntryIndex& SiteRenderer::Entries(const XmlDocument& log) {
+    if (!entries_ || !entries_->IsOf(log)) entries_ = std::make_unique<EntryIndex>(log);
+    return *entries_;
+}
+
+}  // namespace pixtora
