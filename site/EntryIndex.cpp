@@ -19,24 +19,31 @@ bool TextBelow(const std::pair<std::string, std::size_t>& item, const std::strin
 
 }  // namespace
 
+EntryIndex::Entry EntryIndex::Read(XmlNode node) {
+    Entry entry;
+    entry.node = std::move(node);
+    if (std::optional<std::string> date = entry.node.attribute("date")) {
+        entry.dateText = std::move(*date);
+        try {
+            entry.time = ParseDateTime(entry.dateText);
+            entry.state = DateState::Parsed;
+        } catch (const TimeConversionError&) {
+            entry.state = DateState::Unrepresentable;
+        }
+    }
+    return entry;
+}
+
 EntryIndex::EntryIndex(const XmlDocument& log) : log_(log) {
     std::optional<XmlNodeList> nodes = log.selectNodes("log/entry");
     if (!nodes) throw ShortError("Unable to do xpath");
     entries_.reserve(nodes->size());
     firstUnreadable_ = nodes->size();
     for (XmlNode& node : *nodes) {
-        Entry entry;
-        entry.node = std::move(node);
+        Entry entry = Read(std::move(node));
         const std::size_t position = entries_.size();
-        if (std::optional<std::string> date = entry.node.attribute("date")) {
-            entry.dateText = std::move(*date);
-            try {
-                entry.time = ParseDateTime(entry.dateText);
-                entry.state = DateState::Parsed;
-                byTime_[entry.time].push_back(position);
-            } catch (const TimeConversionError&) {
-                entry.state = DateState::Unrepresentable;
-            }
+        if (entry.state == DateState::Parsed) byTime_[entry.time].push_back(position);
+        if (entry.state != DateState::Missing) {
             firstByKey_.try_emplace(entry.dateText, position);
             byText_.emplace_back(entry.dateText, position);
         }

@@ -35,6 +35,9 @@ public:
         CTime time = 0;
     };
 
+    // Reads one entry element's date.
+    static Entry Read(XmlNode node);
+
     // Reads every entry of the log; raises "Unable to do xpath" when the query fails.
     explicit EntryIndex(const XmlDocument& log);
 

@@ -2,19 +2,21 @@
 #include "site/EntryPath.h"
 #include "site/NodeQueries.h"
 #include "site/SiteRenderer.h"
+#include "store/EntryElement.h"
 #include "store/Errors.h"
 
 namespace pixtora {
 
-void SiteRenderer::BuildEntryElement(const std::string& outext, const std::string& out, const XmlNode& entry,
-                                     bool withThumbnail, XmlNode& result) {
+void SiteRenderer::BuildEntryElement(const std::string& outext, const std::string& out,
+                                     const EntryIndex::Entry& indexed, bool withThumbnail, XmlNode& result) {
+    const XmlNode& entry = indexed.node;
     XmlDocument document;
     result = document.createElement("entry");
 
-    const std::string title = SelectFirst(entry, "title", "unable to get title node", "unable to do xpath").text();
+    const std::string title = RequireChild(entry, "title", "unable to do xpath").text();
     AppendTextElement(result, document, "title", title);
 
-    const CTime t = ParseDateTime(RequireAttribute(entry, "date", "unable to get date attribute"));
+    const CTime t = EntryTime(indexed);
     AppendTextElement(result, document, "date", FormatTime(t, settings->DateFormat));
 
     result.setAttribute("permalink", basePath + EntryPath(t, EntryPathKind::SinglePage) + "." + outext);
@@ -26,9 +28,9 @@ void SiteRenderer::BuildEntryElement(const std::string& outext, const std::strin
 
     // The caption's CDATA section becomes one ordinary text node: markup in it stays text.
     const std::string caption =
-        SelectFirst(entry, "caption", "unable to get caption node", "unable to do xpath").text();
+        RequireChild(entry, "caption", "unable to do xpath").text();
     AppendTextElement(result, document, "caption", caption);
-    const std::string author = SelectFirst(entry, "author", "unable to get author node", "unable to do xpath").text();
+    const std::string author = RequireChild(entry, "author", "unable to do xpath").text();
     AppendTextElement(result, document, "author", author);
 
     result.appendChild(CreateImageNode(entry, "default", "image", ImageNodeKind::SitePath));
@@ -36,6 +38,10 @@ void SiteRenderer::BuildEntryElement(const std::string& outext, const std::strin
 }
 
 XmlNode SiteRenderer::CreateEntryNode(const std::string& outext, const std::string& out, const XmlNode& entry) {
+    return EntryNode(outext, out, EntryIndex::Read(entry));
+}
+
+XmlNode SiteRenderer::EntryNode(const std::string& outext, const std::string& out, const EntryIndex::Entry& entry) {
     XmlNode element;
     BuildEntryElement(outext, out, entry, true, element);
     return element;
@@ -44,8 +50,8 @@ XmlNode SiteRenderer::CreateEntryNode(const std::string& outext, const std::stri
 XmlNode SiteRenderer::CreateImageNode(const XmlNode& entry, const std::string& sourceType,
                                       const std::string& elementName, ImageNodeKind kind) {
     XmlDocument document;
-    const XmlNode source = SelectFirst(entry, "image/src[@type ='" + sourceType + "']", "unable to get image node",
-                                       "unable to do xpath");
+    const XmlNode source = FindImageSource(entry, sourceType);
+    if (!source) throw ShortError("unable to do xpath");
     const std::string name = RequireAttribute(source, "name", "unable to get name attribute");
 
     XmlNode element = document.createElement(elementName);
@@ -78,7 +84,7 @@ XmlNode SiteRenderer::GetSingleEntryNode(CTime date, const std::string& outext, 
             position = index.FindKey(DateTimeText(date));
         }
         if (!position) throw ShortError("unable to do xpath.");
-        BuildEntryElement(outext, out, index.entries()[*position].node, false, element);
+        BuildEntryElement(outext, out, index.entries()[*position], false, element);
     } catch (const ShortError& error) {
         ShowMessage(error.what(), "Error");
     } catch (...) {

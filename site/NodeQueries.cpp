@@ -4,11 +4,19 @@
 
 namespace pixtora {
 
-XmlNode SelectFirst(const XmlNode& from, const std::string& query, const char* queryFailed, const char* missing) {
-    std::optional<XmlNode> found = from.selectSingleNode(query);
-    if (!found) throw ShortError(queryFailed);
-    if (!*found) throw ShortError(missing);
-    return std::move(*found);
+// The entries' children are read for every page, so they are found by walking the
+// children instead of evaluating a path query each time.
+XmlNode FirstChildElement(const XmlNode& parent, std::string_view name) {
+    for (XmlNode child = parent.firstChild(); child; child = child.nextSibling()) {
+        if (child.isElement() && child.name() == name) return child;
+    }
+    return {};
+}
+
+XmlNode RequireChild(const XmlNode& parent, std::string_view name, const char* missing) {
+    XmlNode child = FirstChildElement(parent, name);
+    if (!child) throw ShortError(missing);
+    return child;
 }
 
 std::string RequireAttribute(const XmlNode& element, const char* name, const char* missing) {

@@ -1,14 +1,18 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "store/XmlDocument.h"
 
 namespace pixtora {
 
-// The first node the query selects from `from`: raises ShortError(queryFailed) when the
-// query fails and ShortError(missing) when it selects nothing.
-XmlNode SelectFirst(const XmlNode& from, const std::string& query, const char* queryFailed, const char* missing);
+// The first child element of `parent` with this name, as the query "name" selects it;
+// an empty handle when there is none.
+XmlNode FirstChildElement(const XmlNode& parent, std::string_view name);
+
+// The first child element with this name; raises ShortError(missing) when there is none.
+XmlNode RequireChild(const XmlNode& parent, std::string_view name, const char* missing);
 
 // The attribute's text; raises ShortError(missing) when the element has none.
 std::string RequireAttribute(const XmlNode& element, const char* name, const char* missing);

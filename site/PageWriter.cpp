@@ -3,7 +3,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include "platform/AtomicFile.h"
+#include <cstdio>
+#include <fstream>
 
 namespace pixtora {
 namespace {
@@ -64,8 +65,15 @@ void WritePageFile(const std::string& path, std::string_view text) {
         if (c == '\n') bytes += '\r';
         bytes += c;
     }
-    if (WriteFileAtomically(path, bytes)) return;
+    const std::string temporary = path + ".writing";
+    bool written = false;
+    {
+        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
+        written = file && file.write(bytes.data(), static_cast<std::streamsize>(bytes.size())) && file.flush();
+    }
+    if (written && std::rename(temporary.c_str(), path.c_str()) == 0) return;
     std::error_code ignored;
+    std::filesystem::remove(temporary, ignored);
     std::filesystem::remove(path, ignored);
 }
 

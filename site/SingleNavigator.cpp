@@ -4,6 +4,7 @@
 #include "site/EntryPath.h"
 #include "site/NodeQueries.h"
 #include "site/SiteRenderer.h"
+#include "store/EntryElement.h"
 #include "store/Errors.h"
 
 namespace pixtora {
@@ -41,7 +42,7 @@ void SiteRenderer::BuildSingleNavigator(const EntryIndex& index, CTime t, const 
         // The newest entries, without a type. Only the first entry's date is read.
         EntryTime(entries[0]);
         const std::size_t shown = std::min<std::size_t>(n, static_cast<std::size_t>(std::max(count, 0)));
-        for (std::size_t j = 0; j < shown; ++j) nav.appendChild(CreateNavFileNode(outext, entries[j].node));
+        for (std::size_t j = 0; j < shown; ++j) nav.appendChild(NavFile(outext, entries[j]));
         return;
     }
     // Walking the log in document order, every entry whose time equals t gets its
@@ -52,19 +53,19 @@ void SiteRenderer::BuildSingleNavigator(const EntryIndex& index, CTime t, const 
         if (match >= unreadable) break;
         const long long i = static_cast<long long>(match);
         for (long long k = std::max(0LL, i - reach); k < i; ++k) {
-            XmlNode file = CreateNavFileNode(outext, entries[static_cast<std::size_t>(k)].node);
+            XmlNode file = NavFile(outext, entries[static_cast<std::size_t>(k)]);
             if (k == i - 1) {
                 RequireFile(file);
                 file.setAttribute("type", "next");
             }
             nav.appendChild(std::move(file));
         }
-        XmlNode current = CreateNavFileNode(outext, entries[match].node);
+        XmlNode current = NavFile(outext, entries[match]);
         RequireFile(current);
         current.setAttribute("type", "current");
         RequireFile(nav.appendChild(std::move(current)));
         for (long long l = i + 1; l < static_cast<long long>(n) && l <= i + reach; ++l) {
-            XmlNode file = CreateNavFileNode(outext, entries[static_cast<std::size_t>(l)].node);
+            XmlNode file = NavFile(outext, entries[static_cast<std::size_t>(l)]);
             if (l == i + 1) {
                 RequireFile(file);
                 file.setAttribute("type", "prev");
@@ -76,27 +77,30 @@ void SiteRenderer::BuildSingleNavigator(const EntryIndex& index, CTime t, const 
 }
 
 XmlNode SiteRenderer::CreateNavFileNode(const std::string& outext, const XmlNode& entry) {
+    return NavFile(outext, EntryIndex::Read(entry));
+}
+
+XmlNode SiteRenderer::NavFile(const std::string& outext, const EntryIndex::Entry& indexed) {
+    const XmlNode& entry = indexed.node;
     try {
         XmlDocument document;
         XmlNode file = document.appendChild(document.createElement("file"));
 
-        const std::string title = SelectFirst(entry, "title", "unable to get title node", "unable to do xpath").text();
+        const std::string title = RequireChild(entry, "title", "unable to do xpath").text();
         AppendTextElement(file, document, "title", title.empty() ? "No Title" : title);
-        const CTime t = ParseDateTime(RequireAttribute(entry, "date", "unable to get date attribute"));
+        const CTime t = EntryTime(indexed);
         AppendTextElement(file, document, "date", FormatTime(t, settings->DateFormat));
         file.setAttribute("filename", basePath + EntryPath(t, EntryPathKind::SinglePage) + "." + outext);
 
-        std::optional<XmlNode> source = entry.selectSingleNode("image/src[@type = \"thumb\"]");
-        if (!source) throw ShortError("unable to get image node");
-        if (*source) {
+        if (const XmlNode source = FindImageSource(entry, "thumb")) {
             XmlNode thumbnail = AppendTextElement(file, document, "thumbnail", title);
-            if (std::optional<std::string> name = source->attribute("name")) {
+            if (std::optional<std::string> name = source.attribute("name")) {
                 thumbnail.setAttribute("name", basePath + *name);
             }
-            if (std::optional<std::string> height = source->attribute("height")) {
+            if (std::optional<std::string> height = source.attribute("height")) {
                 thumbnail.setAttribute("height", *height);
             }
-            if (std::optional<std::string> width = source->attribute("width")) thumbnail.setAttribute("width", *width);
+            if (std::optional<std::string> width = source.attribute("width")) thumbnail.setAttribute("width", *width);
         }
         return file;
     } catch (...) {

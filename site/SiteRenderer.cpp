@@ -23,8 +23,11 @@ SiteRenderer::~SiteRenderer() = default;
 void SiteRenderer::SetSiteBase(Settings* newSettings) {
     settings = newSettings;
     const std::string& url = settings->PixtoraURL;
-    // The path starts at the first "/" behind the seven characters of "http://".
-    const std::size_t pathStart = url.empty() ? std::string::npos : url.find('/', OffsetOfCodePoint(url, 7));
+    // The path starts at the first "/" behind the host: behind "://" whatever the
+    // scheme's length, or behind the seven characters of "http://" in a URL without it.
+    const std::size_t scheme = url.find("://");
+    const std::size_t hostStart = scheme != std::string::npos ? scheme + 3 : OffsetOfCodePoint(url, 7);
+    const std::size_t pathStart = url.empty() ? std::string::npos : url.find('/', hostStart);
     std::string path = pathStart == std::string::npos ? url : url.substr(pathStart);
     if (path.empty() || path.back() != '/') path.push_back('/');
     basePath = std::move(path);

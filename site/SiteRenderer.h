@@ -37,7 +37,7 @@ public:
     SiteRenderer& operator=(const SiteRenderer&) = delete;
 
     // Keeps the settings and derives the base path from the site URL: the URL's path
-    // (from the first "/" after "scheme://"), "/" for an empty URL, always ending in "/".
+    // (from the first "/" behind the host), "/" for an empty URL, always ending in "/".
     void SetSiteBase(Settings* settings);
 
     // Appends a line to the progress dialog's log while the publish runs. 0 without a
@@ -109,8 +109,11 @@ private:
     const EntryIndex& Entries(const XmlDocument& log);
     // Builds the entry element into result step by step, so a caller that catches the
     // error keeps what was built; the thumbnail image is added only when asked for.
-    void BuildEntryElement(const std::string& outext, const std::string& out, const XmlNode& entry,
+    void BuildEntryElement(const std::string& outext, const std::string& out, const EntryIndex::Entry& entry,
                            bool withThumbnail, XmlNode& result);
+    // CreateEntryNode and CreateNavFileNode for an entry whose date was read already.
+    XmlNode EntryNode(const std::string& outext, const std::string& out, const EntryIndex::Entry& entry);
+    XmlNode NavFile(const std::string& outext, const EntryIndex::Entry& entry);
     // The builders behind the node operations: each fills the element it is given as
     // it goes and raises on the first error, so the operation keeps the partial result.
     void BuildCalendar(CTime t, CTime monthStart, const XmlDocument& log, const std::string& out,

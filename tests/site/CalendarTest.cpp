@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+
+#include "tests/site/RendererFixture.h"
+
+namespace pixtora::testing {
+namespace {
+
+class CalendarTest : public RendererTest {
+protected:
+    // One line per week: its number, then each day's number, "*" for a day of the month
+    // shown and "L" for a day with a link.
+    std::vector<std::string> Weeks(const std::string& date) {
+        const XmlNode calendar = renderer->GetCalendarNode(ParseDateTime(date), log(), "index.html", "html");
+        std::vector<std::string> weeks;
+        for (const XmlNode& week : Nodes(calendar, "week")) {
+            std::string line = week.attribute("number").value_or("?") + ":";
+            for (const XmlNode& day : Nodes(week, "day")) {
+                line += " " + day.attribute("number").value_or("?");
+                if (day.attribute("curr")) line += "*";
+                if (day.attribute("link")) line += "L";
+            }
+            weeks.push_back(line);
+        }
+        return weeks;
+    }
+};
+
+TEST_F(CalendarTest, LaysOutTheMonthInWholeWeeks) {
+    LoadDates({"2009-02-10 10:00:00", "2007-01-03 10:00:00", "2006-12-05 10:00:00", "2006-07-01 09:00:00",
+               "2006-02-01 12:00:00", "2006-01-30 12:00:00", "2006-01-15 18:00:00", "2006-01-15 08:00:00"});
+    struct Case {
+        const char* date;
+        std::vector<std::string> weeks;
+    } cases[] = {
+        // 1 January 2006 is a Sunday; the grid ends on Saturday 4 February.
+        {"2006-01-20 00:00:00",
+         {"2: 1* 2* 3* 4* 5* 6* 7*", "3: 8* 9* 10* 11* 12* 13* 14*", "4: 15*L 16* 17* 18* 19* 20* 21*",
+          "5: 22* 23* 24* 25* 26* 27* 28*", "6: 29* 30*L 31* 1L 2 3 4"}},
+        // The grid of February 2006 begins on Sunday 29 January.
+        {"2006-02-10 00:00:00",
+         {"6: 29 30L 31 1*L 2* 3* 4*", "7: 5* 6* 7* 8* 9* 10* 11*", "8: 12* 13* 14* 15* 16* 17* 18*",
+          "9: 19* 20* 21* 22* 23* 24* 25*", "10: 26* 27* 28* 1 2 3 4"}},
+        // 1 July 2006 is a Saturday: six weeks, 25 June to 5 August.
+        {"2006-07-01 09:00:00",
+         {"27: 25 26 27 28 29 30 1*L", "28: 2* 3* 4* 5* 6* 7* 8*", "29: 9* 10* 11* 12* 13* 14* 15*",
+          "30: 16* 17* 18* 19* 20* 21* 22*", "31: 23* 24* 25* 26* 27* 28* 29*", "32: 30* 31* 1 2 3 4 5"}},
+        // The week of Sunday 31 December keeps its number 54 across New Year.
+        {"2006-12-24 00:00:00",
+         {"49: 26 27 28 29 30 1* 2*", "50: 3* 4* 5*L 6* 7* 8* 9*", "51: 10* 11* 12* 13* 14* 15* 16*",
+          "52: 17* 18* 19* 20* 21* 22* 23*", "53: 24* 25* 26* 27* 28* 29* 30*", "54: 31* 1 2 3L 4 5 6"}},
+        // February 2009 begins on a Sunday and has exactly four weeks.
+        {"2009-02-01 00:00:00",
+         {"6: 1* 2* 3* 4* 5* 6* 7*", "7: 8* 9* 10*L 11* 12* 13* 14*", "8: 15* 16* 17* 18* 19* 20* 21*",
+          "9: 22* 23* 24* 25* 26* 27* 28*"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.date);
+        EXPECT_EQ(Weeks(c.date), c.weeks);
+    }
+    EXPECT_TRUE(Boxes().empty());
+}
+
+TEST_F(CalendarTest, LinksWeeksAndDaysAndNamesTheMonth) {
+    LoadDates({"2006-01-15 18:00:00", "2006-01-15 08:00:00"});
+    const XmlNode calendar = renderer->GetCalendarNode(ParseDateTime("2006-01-15 08:00:00"), log(), "index.html", "html");
+    EXPECT_EQ(calendar.selectSingleNode("month")->text(), "January 2006");
+    EXPECT_EQ(calendar.firstChild().name(), "month");
+    const XmlNode week = calendar.selectSingleNode("week[@number = '4']").value();
+    EXPECT_EQ(week.attribute("link"), "/photos/2006/04.html");
+    EXPECT_EQ(week.firstChild().xml(), "<day number=\"15\" curr=\"true\" link=\"/photos/2006/01/15/index.html\"/>");
+    EXPECT_EQ(Nodes(calendar, "week/day[@link]").size(), 1u);
+
+    // A month whose grid holds no entry has only its name.
+    EXPECT_EQ(renderer->GetCalendarNode(ParseDateTime("2006-03-10 00:00:00"), log(), "index.html", "html").xml(),
+              "<calendar><month>March 2006</month></calendar>");
+}
+
+TEST_F(CalendarTest, EveryPageOfAMonthGetsItsOwnEqualCopy) {
+    LoadDates({"2006-01-15 18:00:00"});
+    XmlNode first = renderer->GetCalendarNode(ParseDateTime("2006-01-15 18:00:00"), log(), "index.html", "html");
+    const std::string built = first.xml();
+    first.setAttribute("changed", "yes");
+    first.selectSingleNode("week")->setAttribute("changed", "yes");
+    const XmlNode second = renderer->GetCalendarNode(ParseDateTime("2006-01-02 00:00:00"), log(), "index.html", "html");
+    EXPECT_EQ(second.xml(), built);
+    EXPECT_FALSE(second == first);
+    EXPECT_EQ(renderer->calendarCache.size(), 1u);
+}
+
+TEST_F(CalendarTest, StepsByCalendarDayAcrossClockChanges) {
+    ScopedTimeZone berlin("CET-1CEST,M3.5.0,M10.5.0/3");
+    LoadDates({"2006-10-29 12:00:00", "2006-10-29 01:30:00", "2006-04-03 10:00:00", "2006-03-26 03:30:00",
+               "2006-03-25 22:00:00"});
+    struct Case {
+        const char* date;
+        std::vector<std::string> weeks;
+    } cases[] = {
+        // Summer time begins on Sunday 26 March 2006.
+        {"2006-03-10 00:00:00",
+         {"10: 26 27 28 1* 2* 3* 4*", "11: 5* 6* 7* 8* 9* 10* 11*", "12: 12* 13* 14* 15* 16* 17* 18*",
+          "13: 19* 20* 21* 22* 23* 24* 25*L", "14: 26*L 27* 28* 29* 30* 31* 1"}},
+        // The grid of April 2006 begins on that very Sunday, before the first of the month.
+        {"2006-04-03 10:00:00",
+         {"14: 26L 27 28 29 30 31 1*", "15: 2* 3*L 4* 5* 6* 7* 8*", "16: 9* 10* 11* 12* 13* 14* 15*",
+          "17: 16* 17* 18* 19* 20* 21* 22*", "18: 23* 24* 25* 26* 27* 28* 29*", "19: 30* 1 2 3 4 5 6"}},
+        // Summer time ends on Sunday 29 October 2006: that day is shown once.
+        {"2006-10-29 12:00:00",
+         {"41: 1* 2* 3* 4* 5* 6* 7*", "42: 8* 9* 10* 11* 12* 13* 14*", "43: 15* 16* 17* 18* 19* 20* 21*",
+          "44: 22* 23* 24* 25* 26* 27* 28*", "45: 29*L 30* 31* 1 2 3 4"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.date);
+        EXPECT_EQ(Weeks(c.date), c.weeks);
+    }
+    EXPECT_TRUE(Boxes().empty());
+}
+
+TEST_F(CalendarTest, ReportsAnEntryItCannotPlace) {
+    // Inside the grid by its text, but hour 25 is out of range: the time is 0, whose
+    // local midnight lies before the epoch at UTC+1.
+    LoadDates({"2006-01-20 10:00:00", "2006-01-15 25:00:00"});
+    const XmlNode calendar = renderer->GetCalendarNode(ParseDateTime("2006-01-20 10:00:00"), log(), "index.html", "html");
+    EXPECT_EQ(calendar.xml(), "<calendar><month>January 2006</month></calendar>");
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"GetCalendarNode() Exception occurred"});
+    EXPECT_TRUE(renderer->calendarCache.empty());
+}
+
+}  // namespace
+}  // namespace pixtora::testing

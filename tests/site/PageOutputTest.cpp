@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "site/PageWriter.h"
+#include "site/SiteRenderer.h"
+#include "tests/support/TempDir.h"
+
+namespace pixtora {
+namespace {
+
+using testing::ReadFile;
+using testing::TempDir;
+
+TEST(PageWriter, WritesUtf8WithoutByteOrderMarkAndWithCrLf) {
+    TempDir dir;
+    const std::string path = dir.folder() + "page.html";
+    WritePageFile(path, "\xC3\xA4rger \xE2\x82\xAC \xF0\x9F\x93\xB7\n<p>line</p>\n");
+    EXPECT_EQ(ReadFile(path), "\xC3\xA4rger \xE2\x82\xAC \xF0\x9F\x93\xB7\r\n<p>line</p>\r\n");
+
+    WritePageFile(path, "");
+    EXPECT_TRUE(std::filesystem::exists(path));
+    EXPECT_EQ(ReadFile(path), "");
+}
+
+TEST(PageWriter, RemovesAStalePageItCannotReplace) {
+    TempDir dir;
+    // A page in a missing folder cannot be written at all.
+    const std::string missing = dir.folder() + "missing/page.html";
+    WritePageFile(missing, "text");
+    EXPECT_FALSE(std::filesystem::exists(missing));
+
+    // A folder in the way of the page's temporary file makes the write fail.
+    const std::string stale = dir.folder() + "stale.html";
+    testing::WriteFile(stale, "old page");
+    std::filesystem::create_directory(stale + ".writing");
+    WritePageFile(stale, "new page");
+    EXPECT_FALSE(std::filesystem::exists(stale));
+}
+
+TEST(PageWriter, ToUtf8ReplacesWhatIsNotUtf8) {
+    EXPECT_EQ(ToUtf8("plain \xC3\xA9"), "plain \xC3\xA9");
+    EXPECT_EQ(ToUtf8("a\xFF" "b"), "a\xEF\xBF\xBD" "b");
+    EXPECT_EQ(ToUtf8("\xC3"), "\xEF\xBF\xBD");
+    EXPECT_EQ(ToUtf8("\xED\xA0\x80"), "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD");
+    EXPECT_EQ(ToUtf8(""), "");
+}
+
+struct BaseCase {
+    const char* url;
+    const char* basePath;
+};
+
+TEST(SiteRenderer, DerivesTheBasePathFromTheSiteUrl) {
+    const BaseCase cases[] = {
+        {"", "/"},
+        {"http://example.org/photos/", "/photos/"},
+        {"http://example.org/photos", "/photos/"},
+        {"http://example.org/", "/"},
+        {"http://example.org", "http://example.org/"},
+        {"ftp://x/y/", "/y/"},
+        // Any scheme: the path behind the host.
+        {"https://example.org/photos/", "/photos/"},
+        {"https://example.org", "https://example.org/"},
+        // Without "://" the host is taken to fill the first seven characters.
+        {"example.org/photos/", "/photos/"},
+        {"short", "short/"},
+    };
+    for (const BaseCase& c : cases) {
+        SCOPED_TRACE(c.url);
+        Settings settings;
+        settings.PixtoraURL = c.url;
+        SiteRenderer renderer;
+        renderer.SetSiteBase(&settings);
+        EXPECT_EQ(renderer.settings, &settings);
+        EXPECT_EQ(renderer.basePath, c.basePath);
+    }
+}
+
+// A progress dialog that records what reaches it.
+class RecordedProgress : public PublishProgress {
+public:
+    void AppendLogLine(const std::string& text) override { lines.push_back(text); }
+    void SetProgress(int percent) override { positions.push_back(percent); }
+    int Running() const override { return running; }
+
+    std::vector<std::string> lines;
+    std::vector<int> positions;
+    int running = 1;
+};
+
+TEST(SiteRenderer, ReportsOnlyWhileThePublishRuns) {
+    SiteRenderer renderer;
+    EXPECT_EQ(renderer.LogLine("lost"), 0);
+    EXPECT_EQ(renderer.ReportProgress("lost", 10), 0);
+
+    RecordedProgress progress;
+    renderer.dialog = &progress;
+    EXPECT_EQ(renderer.LogLine("PUT: index.html"), 1);
+    EXPECT_EQ(renderer.ReportProgress("Rendering RSS...", 8), 1);
+    progress.running = 0;
+    EXPECT_EQ(renderer.LogLine("after stop"), 1);
+    EXPECT_EQ(renderer.ReportProgress("after stop", 90), 1);
+
+    EXPECT_EQ(progress.lines, (std::vector<std::string>{"PUT: index.html", "Rendering RSS..."}));
+    EXPECT_EQ(progress.positions, std::vector<int>{8});
+}
+
+}  // namespace
+}  // namespace pixtora
