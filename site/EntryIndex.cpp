@@ -80,6 +80,15 @@ std::vector<std::size_t> EntryIndex::InRange(const std::string& lower, const std
     return positions;
 }
 
+std::vector<std::size_t> EntryIndex::AtOrAfter(const std::string& lower) const {
+    std::vector<std::size_t> positions;
+    for (auto it = std::lower_bound(byText_.begin(), byText_.end(), lower, TextBelow); it != byText_.end(); ++it) {
+        positions.push_back(it->second);
+    }
+    std::sort(positions.begin(), positions.end());
+    return positions;
+}
+
 CTime EntryTime(const EntryIndex::Entry& entry) {
     switch (entry.state) {
         case EntryIndex::DateState::Parsed:

@@ -65,6 +65,10 @@ public:
     // [lower, upper): what log/entry[@date >= "L" and @date < "U"] selects.
     std::vector<std::size_t> InRange(const std::string& lower, const std::string& upper) const;
 
+    // The positions, in document order, of the entries whose date text is at least
+    // lower: what log/entry[@date >= "L"] selects.
+    std::vector<std::size_t> AtOrAfter(const std::string& lower) const;
+
 private:
     XmlDocument log_;
     std::vector<Entry> entries_;

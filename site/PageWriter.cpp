@@ -1,10 +1,9 @@
 #include "site/PageWriter.h"
 
+#include <algorithm>
 #include <filesystem>
-#include <system_error>
-
-#include <cstdio>
 #include <fstream>
+#include <system_error>
 
 namespace pixtora {
 namespace {
@@ -60,21 +59,20 @@ std::string ToUtf8(std::string_view text) {
 void WritePageFile(const std::string& path, std::string_view text) {
     const std::string utf8 = ToUtf8(text);
     std::string bytes;
-    bytes.reserve(utf8.size() + utf8.size() / 16);
+    bytes.reserve(utf8.size() + static_cast<std::size_t>(std::count(utf8.begin(), utf8.end(), '\n')));
     for (const char c : utf8) {
         if (c == '\n') bytes += '\r';
         bytes += c;
     }
-    const std::string temporary = path + ".writing";
     bool written = false;
     {
-        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
+        std::ofstream file(path, std::ios::binary | std::ios::trunc);
         written = file && file.write(bytes.data(), static_cast<std::streamsize>(bytes.size())) && file.flush();
     }
-    if (written && std::rename(temporary.c_str(), path.c_str()) == 0) return;
-    std::error_code ignored;
-    std::filesystem::remove(temporary, ignored);
-    std::filesystem::remove(path, ignored);
+    if (!written) {
+        std::error_code ignored;
+        std::filesystem::remove(path, ignored);
+    }
 }
 
 }  // namespace pixtora

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <deque>
+#include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "site/EntryIndex.h"
@@ -20,6 +23,13 @@ enum class ImageNodeKind {
     UrlText = 1,    // text: site URL + stored path
     UrlSource = 2,  // attribute src: site URL + stored path
 };
+
+// XML documents, each holding one week element as its document element, newest first.
+using DocumentList = std::deque<XmlDocument>;
+
+// Receives the day, week or month documents of GetDailyWeeklyMonthlyNodes one by one,
+// newest first, each as soon as its group is complete.
+using GroupSink = std::function<void(XmlDocument&)>;
 
 // Turns the log and the theme into the site's pages in the output folder and collects
 // what a publish uploads. One renderer serves one publish; the log's document must not
@@ -45,6 +55,45 @@ public:
     int LogLine(const std::string& text);
     // As LogLine, and moves the progress bar to percent.
     int ReportProgress(const std::string& text, int percent);
+
+    // Reads theme.xml from the theme folder and renders the whole site into the output
+    // folder: the index page, the daily, weekly and monthly pages, the feed, the
+    // single-entry pages and, for a new theme, the theme's files, reporting each step.
+    int RenderAll();
+    // Queues the theme's files (the file children of theme/files) while NewTheme is 1.
+    // A file whose path would leave the theme folder or the site's folder is skipped
+    // and named in the log.
+    int QueueThemeFiles(const XmlNode& files);
+
+    // The index page: the newest entry or week, both navigators and the calendar of the
+    // newest entry, transformed with the stylesheet xsl into index.html.
+    int RenderIndex(std::string xsl, std::string out, std::string outext, std::string type);
+    // The index page's content: the newest entry for type "single", the newest week for
+    // "weekly", nothing otherwise.
+    XmlNode GetIndexNode(const std::string& type, const std::string& outext, const std::string& out,
+                         const XmlDocument& log);
+    // One page per day, week and month that has entries. 0 when a stylesheet cannot be
+    // read (then no page is made), 1 otherwise.
+    int RenderDWM(std::string dailyXsl, std::string weeklyXsl, std::string monthlyXsl, std::string outext,
+                  std::string out);
+    // One page per entry, transformed with single_page.xsl.
+    int RenderSingle(std::string out, std::string outext);
+    // The RSS 2.0 feed rss.xml with the 20 newest entries.
+    int RenderRSS(std::string outext);
+
+    // The log's entries grouped by week (year and Sunday-first week number), newest
+    // first: week elements holding day elements holding entry elements. With firstOnly 1
+    // only the newest week. from: the earliest entry time to include, 0 for all.
+    DocumentList GetWeeklyNodes(CTime from, const std::string& outext, const std::string& out, const XmlDocument& log,
+                                int firstOnly);
+    // Walks the whole log once and hands over one document per day, per week and per
+    // month that has entries, newest first, each group element holding its days and
+    // entries. A kind whose sink is empty is not built. On an entry it cannot read it
+    // stops, shows its box when asked to report, and has handed over the groups that
+    // were complete. What a sink raises passes through to the caller.
+    int GetDailyWeeklyMonthlyNodes(const std::string& outext, const std::string& out, const XmlDocument& log,
+                                   const GroupSink& days, const GroupSink& weeks, const GroupSink& months,
+                                   bool report = true);
 
     // Puts the image files of the entries dated from `since` on (all entries when it is
     // 0) at the front of the upload list: oldest entry first, thumbnail before main
@@ -105,6 +154,31 @@ public:
     PublishProgress* dialog = nullptr;
 
 private:
+    // The kinds of pages, each with its stylesheet.
+    enum class PageKind { Index, Daily, Weekly, Monthly, Single };
+    // Where a page goes, and who makes it.
+    struct PageOutput {
+        PageKind kind;
+        // The operation that renders the page, named in the box of a failed stylesheet.
+        const char* operation;
+        std::string stylesheetName;
+        // The file's name in the output folder and its path on the server.
+        std::string localName;
+        std::string remotePath;
+        int deleteAfterUpload;
+    };
+
+    // Loads a stylesheet of the theme folder; raises "Unable to load XSL stylesheet into
+    // the parser" when it cannot be read.
+    XmlDocument LoadStylesheet(const std::string& fileName) const;
+    // A new page document with its root page and the head: title, description,
+    // basepath, homepage, or with the description last.
+    XmlDocument NewPage(bool descriptionLast) const;
+    // Transforms the page, writes it and queues it. A stylesheet that fails or gives
+    // nothing skips the page: it is named in the log, and the first failure of a page
+    // kind in the publish shows a box.
+    void PublishPage(const XmlDocument& page, const XmlDocument& stylesheet, const PageOutput& output);
+
     // The entries of the log's document, read on first use.
     const EntryIndex& Entries(const XmlDocument& log);
     // Builds the entry element into result step by step, so a caller that catches the
@@ -123,6 +197,8 @@ private:
     void BuildSingleNavigator(const EntryIndex& index, CTime t, const std::string& outext, int count, XmlNode& nav);
 
     std::unique_ptr<EntryIndex> entries_;
+    // The page kinds whose stylesheet failed in this publish.
+    std::set<PageKind> failedKinds_;
 };
 
 }  // namespace pixtora

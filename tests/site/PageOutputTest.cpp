@@ -4,12 +4,14 @@
 
 #include "site/PageWriter.h"
 #include "site/SiteRenderer.h"
+#include "tests/site/SiteFixture.h"
 #include "tests/support/TempDir.h"
 
 namespace pixtora {
 namespace {
 
 using testing::ReadFile;
+using testing::RecordedProgress;
 using testing::TempDir;
 
 TEST(PageWriter, WritesUtf8WithoutByteOrderMarkAndWithCrLf) {
@@ -23,19 +25,20 @@ TEST(PageWriter, WritesUtf8WithoutByteOrderMarkAndWithCrLf) {
     EXPECT_EQ(ReadFile(path), "");
 }
 
-TEST(PageWriter, RemovesAStalePageItCannotReplace) {
+TEST(PageWriter, LeavesNothingOfAPageItCannotWrite) {
     TempDir dir;
     // A page in a missing folder cannot be written at all.
     const std::string missing = dir.folder() + "missing/page.html";
     WritePageFile(missing, "text");
     EXPECT_FALSE(std::filesystem::exists(missing));
 
-    // A folder in the way of the page's temporary file makes the write fail.
-    const std::string stale = dir.folder() + "stale.html";
-    testing::WriteFile(stale, "old page");
-    std::filesystem::create_directory(stale + ".writing");
-    WritePageFile(stale, "new page");
-    EXPECT_FALSE(std::filesystem::exists(stale));
+    // A page on a full disk is removed rather than left half-written.
+    if (std::filesystem::exists("/dev/full")) {
+        const std::string page = dir.folder() + "full.html";
+        std::filesystem::create_symlink("/dev/full", page);
+        WritePageFile(page, "new page");
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(page)));
+    }
 }
 
 TEST(PageWriter, ToUtf8ReplacesWhatIsNotUtf8) {
@@ -76,18 +79,6 @@ TEST(SiteRenderer, DerivesTheBasePathFromTheSiteUrl) {
         EXPECT_EQ(renderer.basePath, c.basePath);
     }
 }
-
-// A progress dialog that records what reaches it.
-class RecordedProgress : public PublishProgress {
-public:
-    void AppendLogLine(const std::string& text) override { lines.push_back(text); }
-    void SetProgress(int percent) override { positions.push_back(percent); }
-    int Running() const override { return running; }
-
-    std::vector<std::string> lines;
-    std::vector<int> positions;
-    int running = 1;
-};
 
 TEST(SiteRenderer, ReportsOnlyWhileThePublishRuns) {
     SiteRenderer renderer;

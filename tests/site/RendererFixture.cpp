@@ -69,6 +69,7 @@ void RendererTest::Restart() {
     renderer = std::make_unique<SiteRenderer>();
     renderer->database = &database;
     renderer->SetSiteBase(&settings);
+    renderer->dialog = dialog;
 }
 
 std::vector<std::string> RendererTest::Boxes() const {

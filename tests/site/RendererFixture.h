@@ -62,6 +62,8 @@ protected:
     Settings settings;
     XmlEntryDatabase database;
     std::unique_ptr<SiteRenderer> renderer;
+    // The progress dialog every new renderer reports to.
+    PublishProgress* dialog = nullptr;
 };
 
 }  // namespace pixtora::testing

@@ -1,0 +1,64 @@
+#include "platform/MessageBox.h"
+#include "site/EntryPath.h"
+#include "site/NodeQueries.h"
+#include "site/SiteRenderer.h"
+#include "store/Errors.h"
+
+namespace pixtora {
+
+int SiteRenderer::RenderDWM(std::string dailyXsl, std::string weeklyXsl, std::string monthlyXsl, std::string outext,
+                            std::string out) {
+    XmlDocument daily, weekly, monthly;
+    try {
+        daily = LoadStylesheet(dailyXsl);
+        weekly = LoadStylesheet(weeklyXsl);
+        monthly = LoadStylesheet(monthlyXsl);
+    } catch (...) {
+        ShowMessage("RenderDWM() Error reading in stylesheets", "Error");
+        return 0;
+    }
+
+    try {
+        const XmlDocument& log = database->document();
+        // One walk of the log per kind of page, so that only the group at hand and its
+        // page are held at any time. Each walk ends at the same entry when one cannot be
+        // read; only the first reports it.
+        const auto render = [&](PageKind kind, const XmlDocument& stylesheet, const std::string& stylesheetName) {
+            return [&, kind](XmlDocument& section) {
+                XmlDocument page = NewPage(true);
+                XmlNode root = page.documentElement();
+                const XmlNode group = root.appendChild(section.documentElement());
+                const std::string number = kind == PageKind::Weekly
+                                               ? RequireAttribute(group, "number", "unable to get date attribute")
+                                               : std::string();
+                const CTime date = ParseDateTime(RequireAttribute(group, "datestd", "unable to get date attribute"));
+                root.appendChild(GetCalendarNode(date, log, out, outext));
+                root.appendChild(GetMonthlyNavigatorNode(date, out, 6, log));
+
+                PageOutput output{kind, "RenderDWM", stylesheetName, {}, {}, 0};
+                if (kind == PageKind::Daily) {
+                    output.localName = FormatTime(date, "%Y-%m-%d-daily.html");
+                    output.remotePath = EntryPath(date, EntryPathKind::DailyPage) + out;
+                } else if (kind == PageKind::Weekly) {
+                    output.localName = FormatTime(date, "%Y%m-") + number + ".html";
+                    output.remotePath = EntryPath(date, EntryPathKind::WeeklyPage) + "." + outext;
+                } else {
+                    output.localName = FormatTime(date, "%Y%m") + "m.html";
+                    output.remotePath = EntryPath(date, EntryPathKind::MonthlyPage) + out;
+                }
+                PublishPage(page, stylesheet, output);
+            };
+        };
+        const GroupSink none;
+        GetDailyWeeklyMonthlyNodes(outext, out, log, render(PageKind::Daily, daily, dailyXsl), none, none);
+        GetDailyWeeklyMonthlyNodes(outext, out, log, none, render(PageKind::Weekly, weekly, weeklyXsl), none, false);
+        GetDailyWeeklyMonthlyNodes(outext, out, log, none, none, render(PageKind::Monthly, monthly, monthlyXsl), false);
+    } catch (const ShortError& error) {
+        ShowMessage(error.what(), "Error");
+    } catch (...) {
+        ShowMessage("RenderDWM() Exception occurred", "Error");
+    }
+    return 1;
+}
+
+}  // namespace pixtora

@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+
+#include "tests/site/SiteFixture.h"
+
+namespace pixtora::testing {
+namespace {
+
+class WholeSiteTest : public SiteTest {
+protected:
+    WholeSiteTest() {
+        UseIdentityTheme();
+        LoadDates({"2006-02-20 10:00:00", "2006-02-14 10:00:00"});
+    }
+};
+
+TEST_F(WholeSiteTest, RendersEveryKindInOrderAndReportsEachStep) {
+    EXPECT_EQ(renderer->RenderAll(), 1);
+    EXPECT_EQ(RemotePaths(),
+              (std::vector<std::string>{"index.html", "2006/02/20/index.html", "2006/02/14/index.html", "2006/09.html",
+                                        "2006/08.html", "2006/02/index.html", "rss.xml", "2006/02/20/100000.html",
+                                        "2006/02/14/100000.html", "style.css", "images/logo.gif"}));
+    const UploadItem& logo = renderer->uploads.back();
+    EXPECT_EQ(logo.localPath, settings.StyleSheetDirPath + "logo.gif");
+    EXPECT_EQ(logo.deleteAfterUpload, 0);
+    EXPECT_EQ(progress.lines, (std::vector<std::string>{"Rendering index...", "Rendering weekly, monthly and daily...",
+                                                        "Rendering RSS...", "Rendering single...",
+                                                        "Rendering Theme images..."}));
+    EXPECT_EQ(progress.positions, (std::vector<int>{10, 10, 8, 10, 10}));
+    EXPECT_TRUE(Boxes().empty());
+}
+
+TEST_F(WholeSiteTest, ReadsTheThemeAnewAndQueuesItsFilesOnlyForANewTheme) {
+    settings.NewTheme = 0;
+    renderer->RenderAll();
+    EXPECT_EQ(RemotePaths().back(), "2006/02/14/100000.html");
+
+    // Without an index and without files: no index page, no index progress line.
+    Restart();
+    progress.lines.clear();
+    settings.NewTheme = 1;
+    UseIdentityTheme("<theme><render out=\"index.htm\" outext=\"php\"><daily xsl=\"daily.xsl\"/>"
+                     "<weekly xsl=\"weekly.xsl\"/><monthly xsl=\"monthly.xsl\"/></render></theme>");
+    renderer->RenderAll();
+    EXPECT_EQ(RemotePaths(),
+              (std::vector<std::string>{"2006/02/20/index.htm", "2006/02/14/index.htm", "2006/09.php", "2006/08.php",
+                                        "2006/02/index.htm", "rss.xml", "2006/02/20/100000.php",
+                                        "2006/02/14/100000.php"}));
+    EXPECT_EQ(progress.lines.front(), "Rendering weekly, monthly and daily...");
+    EXPECT_TRUE(Boxes().empty());
+}
+
+TEST_F(WholeSiteTest, AnEmptyLogStillGetsItsFeedAndThemeFiles) {
+    LoadDates({});
+    renderer->RenderAll();
+    EXPECT_EQ(RemotePaths(), (std::vector<std::string>{"rss.xml", "style.css", "images/logo.gif"}));
+    EXPECT_EQ(OutputFiles(), std::vector<std::string>{"rss.xml"});
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"RenderIndex() Exception occurred"});
+}
+
+TEST_F(WholeSiteTest, ABrokenThemeEndsTheRenderingWhereItFails) {
+    struct Case {
+        const char* name;
+        std::string theme;
+        std::vector<std::string> remote;
+    } cases[] = {
+        {"no theme.xml", "", {}},
+        {"not well-formed", "<theme>", {}},
+        {"no weekly", "<theme><render out=\"index.html\" outext=\"html\"><index xsl=\"index.xsl\"><setting key=\"type\">"
+                      "single</setting></index><daily xsl=\"daily.xsl\"/><monthly xsl=\"monthly.xsl\"/></render></theme>",
+         {"index.html"}},
+        {"index without type", "<theme><render out=\"index.html\" outext=\"html\"><index xsl=\"index.xsl\"/></render></theme>",
+         {}},
+        {"file without destination",
+         "<theme><render out=\"index.html\" outext=\"html\"><daily xsl=\"daily.xsl\"/><weekly xsl=\"weekly.xsl\"/>"
+         "<monthly xsl=\"monthly.xsl\"/></render><files><file destination=\"\">a.css</file><file>b.css</file>"
+         "<file destination=\"\">c.css</file></files></theme>",
+         {"2006/02/20/index.html", "2006/02/14/index.html", "2006/09.html", "2006/08.html", "2006/02/index.html",
+          "rss.xml", "2006/02/20/100000.html", "2006/02/14/100000.html", "a.css"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Restart();
+        boxes.clear();
+        UseIdentityTheme(c.theme);
+        if (c.theme.empty()) std::filesystem::remove(settings.StyleSheetDirPath + "theme.xml");
+        renderer->RenderAll();
+        EXPECT_EQ(RemotePaths(), c.remote);
+        EXPECT_EQ(Boxes(), std::vector<std::string>{"RenderAll() Exception occurred"});
+    }
+}
+
+TEST_F(WholeSiteTest, ThemeFilesStayInsideTheThemeAndTheSite) {
+    UseIdentityTheme("<theme><render out=\"index.html\" outext=\"html\"><daily xsl=\"daily.xsl\"/>"
+                     "<weekly xsl=\"weekly.xsl\"/><monthly xsl=\"monthly.xsl\"/></render><files>"
+                     "<file destination=\"images/\">logo.gif</file><file destination=\"\">../secret.txt</file>"
+                     "<file destination=\"\">/etc/passwd</file><file destination=\"../\">style.css</file>"
+                     "<file destination=\"css/\">sub/site..css</file></files></theme>");
+    progress.lines.clear();
+    const XmlDocument theme = [&] {
+        XmlDocument document;
+        document.load(settings.StyleSheetDirPath + "theme.xml");
+        return document;
+    }();
+    renderer->QueueThemeFiles(theme.selectSingleNode("theme/files").value());
+    EXPECT_EQ(RemotePaths(), (std::vector<std::string>{"images/logo.gif", "css/sub/site..css"}));
+    EXPECT_EQ(renderer->uploads.back().localPath, settings.StyleSheetDirPath + "sub/site..css");
+    EXPECT_EQ(progress.lines,
+              (std::vector<std::string>{"Skipped theme file ../secret.txt: its path leaves the theme folder or the site.",
+                                        "Skipped theme file /etc/passwd: its path leaves the theme folder or the site.",
+                                        "Skipped theme file style.css: its path leaves the theme folder or the site."}));
+}
+
+}  // namespace
+}  // namespace pixtora::testing
