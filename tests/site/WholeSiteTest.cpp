@@ -49,6 +49,14 @@ TEST_F(WholeSiteTest, ReadsTheThemeAnewAndQueuesItsFilesOnlyForANewTheme) {
     EXPECT_TRUE(Boxes().empty());
 }
 
+TEST_F(WholeSiteTest, AMissingStylesheetLeavesOutItsPagesOnly) {
+    std::filesystem::remove(settings.StyleSheetDirPath + "weekly.xsl");
+    renderer->RenderAll();
+    EXPECT_EQ(RemotePaths(), (std::vector<std::string>{"index.html", "rss.xml", "2006/02/20/100000.html",
+                                                        "2006/02/14/100000.html", "style.css", "images/logo.gif"}));
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"RenderDWM() Error reading in stylesheets"});
+}
+
 TEST_F(WholeSiteTest, AnEmptyLogStillGetsItsFeedAndThemeFiles) {
     LoadDates({});
     renderer->RenderAll();
