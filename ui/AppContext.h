@@ -1,0 +1,26 @@
+#pragma once
+
+#include <optional>
+
+#include "store/DateTime.h"
+#include "store/EntryDatabase.h"
+#include "store/Settings.h"
+
+namespace pixtora {
+
+class MainFrame;
+
+// What the main window shares with its panes and commands. MainFrame owns the record,
+// the settings and the database for its whole life; the panes hold a pointer to it.
+struct AppContext {
+    // The date of the entry last added or clicked in the day's list; none until then.
+    std::optional<CTime> currentDate;
+    // The open photo log.
+    EntryDatabase* database = nullptr;
+    // The loaded settings.
+    Settings* settings = nullptr;
+    // The main window, through which the panes enable Save.
+    MainFrame* frame = nullptr;
+};
+
+}  // namespace pixtora

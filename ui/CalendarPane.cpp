@@ -1,0 +1,174 @@
+#include "ui/CalendarPane.h"
+
+#include <QCalendarWidget>
+#include <QFile>
+#include <QImageReader>
+#include <QPainter>
+#include <QSignalBlocker>
+#include <QTextCharFormat>
+#include <QVBoxLayout>
+#include <ctime>
+
+#include "ui/EntryEditPane.h"
+#include "ui/ImagePreviewView.h"
+#include "ui/ThumbnailList.h"
+
+namespace pixtora {
+namespace {
+
+// The size of a thumbnail in the list, and where the items stand: two to a row.
+constexpr QSize kThumbnailSize(92, 69);
+constexpr int kColumnWidth = 100;
+constexpr int kRowHeight = 104;
+// The room an item's label may take below its thumbnail.
+constexpr QSize kIconSpacing(100, 120);
+// Space between the pane's edges and its controls.
+constexpr int kMargin = 4;
+
+QDate LocalDate(CTime t) {
+    std::tm local{};
+    if (!ToLocalTime(t, local)) return {};
+    return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+}
+
+// The local time of a calendar day at the given hour; -1 when it cannot be represented.
+CTime DayTime(QDate date, int hour) {
+    std::tm local{};
+    local.tm_year = date.year() - 1900;
+    local.tm_mon = date.month() - 1;
+    local.tm_mday = date.day();
+    local.tm_hour = hour;
+    local.tm_isdst = -1;
+    return MakeTime(local);
+}
+
+// The thumbnail stretched to the list's size; black when the file cannot be read.
+QPixmap ListThumbnail(const std::string& path) {
+    QImage thumbnail(kThumbnailSize, QImage::Format_RGB888);
+    thumbnail.fill(Qt::black);
+    QImageReader reader(QFile::decodeName(path.c_str()));
+    const QImage loaded = reader.read();
+    if (!loaded.isNull()) {
+        QPainter painter(&thumbnail);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(thumbnail.rect(), loaded);
+    }
+    return QPixmap::fromImage(thumbnail);
+}
+
+}  // namespace
+
+CalendarPane::CalendarPane(AppContext* context, QWidget* parent)
+    : QWidget(parent), context_(context), monthCalendar_(new QCalendarWidget(this)), entryList_(new ThumbnailList(this)) {
+    monthCalendar_->setObjectName("monthCalendar");
+    monthCalendar_->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    // Entries cannot be dated before 1970, so neither can a day to look at.
+    monthCalendar_->setMinimumDate(QDate(1970, 1, 2));
+    monthCalendar_->setFixedSize(monthCalendar_->sizeHint());
+    entryList_->setObjectName("entryList");
+    entryList_->setIconSize(kThumbnailSize);
+    entryList_->setGridSize(kIconSpacing);
+    entryList_->setFixedWidth(monthCalendar_->width());
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
+    layout->addWidget(monthCalendar_, 0, Qt::AlignLeft);
+    layout->addWidget(entryList_, 1, Qt::AlignLeft);
+
+    connect(monthCalendar_, &QCalendarWidget::selectionChanged, this, &CalendarPane::OnSelChange);
+    connect(monthCalendar_, &QCalendarWidget::currentPageChanged, this, &CalendarPane::OnPageChange);
+    connect(monthCalendar_, &QCalendarWidget::clicked, this, &CalendarPane::OnSelect);
+    connect(monthCalendar_, &QCalendarWidget::activated, this, &CalendarPane::OnSelect);
+    connect(entryList_, &QListWidget::itemClicked, this, &CalendarPane::OnEntryClick);
+
+    ShowDay(std::time(nullptr));
+}
+
+void CalendarPane::SetPanes(EntryEditPane* editPane, ImagePreviewView* previewView) {
+    editPane_ = editPane;
+    previewView_ = previewView;
+}
+
+int CalendarPane::ShowDay(CTime day) {
+    const QDate date = LocalDate(day);
+    {
+        // The program may show a day after today (an entry dated so); only the user's
+        // own moves are taken back to today.
+        const QSignalBlocker blocker(monthCalendar_);
+        monthCalendar_->setSelectedDate(date);
+        monthCalendar_->setCurrentPage(date.year(), date.month());
+    }
+    OnGetDayState();
+
+    entryList_->clear();
+    LogEntryList entries;
+    context_->database->GetAllLogsForDay(day, entries);
+    for (const LogEntry& listed : entries) {
+        LogEntry entry;
+        context_->database->GetEntry(listed.date, entry);
+        auto* item = new QListWidgetItem(ListThumbnail(context_->settings->DataBaseDirPath + entry.thumbName),
+                                         QString::fromStdString(DateTimeText(listed.date)));
+        entryList_->addItem(item);
+    }
+    entryList_->doItemsLayout();
+    for (int i = 0; i < entryList_->count(); ++i) {
+        entryList_->SetItemPosition(i, QPoint(kColumnWidth * (i % 2), kRowHeight * (i / 2)));
+    }
+    return 1;
+}
+
+void CalendarPane::OnSelChange() {
+    if (monthCalendar_->selectedDate() > QDate::currentDate()) SelectToday();
+}
+
+void CalendarPane::OnPageChange(int year, int month) {
+    const QDate today = QDate::currentDate();
+    if (year > today.year() || (year == today.year() && month > today.month())) {
+        SelectToday();
+        return;
+    }
+    OnGetDayState();
+}
+
+void CalendarPane::OnSelect() {
+    const CTime day = DayTime(monthCalendar_->selectedDate(), 0);
+    if (day >= 0) ShowDay(day);
+}
+
+void CalendarPane::OnEntryClick(QListWidgetItem* item) {
+    const std::string text = item->text().toStdString();
+    if (text.size() <= 10) return;
+    const CTime date = ParseDateTime(text);
+    LogEntry entry;
+    context_->database->GetEntry(date, entry);
+    editPane_->ShowEntry(entry);
+    context_->currentDate = date;
+    previewView_->SetImage(context_->settings->DataBaseDirPath + entry.imageName);
+    const QSignalBlocker blocker(monthCalendar_);
+    monthCalendar_->setSelectedDate(LocalDate(date));
+}
+
+void CalendarPane::OnGetDayState() {
+    monthCalendar_->setDateTextFormat(QDate(), QTextCharFormat());
+    QTextCharFormat bold;
+    bold.setFontWeight(QFont::Bold);
+    // The page shows the end of the month before and the start of the month after.
+    const QDate page(monthCalendar_->yearShown(), monthCalendar_->monthShown(), 1);
+    for (int offset = -1; offset <= 1; ++offset) {
+        const CTime month = DayTime(page.addMonths(offset), 12);
+        if (month < 0) continue;
+        DateList dates;
+        context_->database->GetAllActiveDates(month, dates);
+        for (const CTime date : dates) monthCalendar_->setDateTextFormat(LocalDate(date), bold);
+    }
+}
+
+void CalendarPane::SelectToday() {
+    const QDate today = QDate::currentDate();
+    const QSignalBlocker blocker(monthCalendar_);
+    monthCalendar_->setSelectedDate(today);
+    monthCalendar_->setCurrentPage(today.year(), today.month());
+    OnGetDayState();
+}
+
+}  // namespace pixtora

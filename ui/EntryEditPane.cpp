@@ -1,0 +1,105 @@
+#include "ui/EntryEditPane.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
+
+#include "ui/MainFrame.h"
+
+namespace pixtora {
+
+EntryEditPane::EntryEditPane(AppContext* context, QWidget* parent)
+    : QWidget(parent), context_(context), titleEdit_(new QLineEdit(this)), captionEdit_(new QPlainTextEdit(this)) {
+    titleEdit_->setObjectName("titleEdit");
+    titleEdit_->setReadOnly(true);
+    captionEdit_->setObjectName("captionEdit");
+    captionEdit_->setReadOnly(true);
+    captionEdit_->setTabChangesFocus(true);
+
+    auto* title = new QLabel("Title:", this);
+    title->setBuddy(titleEdit_);
+    auto* caption = new QLabel("Caption:", this);
+    caption->setBuddy(captionEdit_);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(title);
+    layout->addWidget(titleEdit_);
+    layout->addWidget(caption);
+    layout->addWidget(captionEdit_, 1);
+    setTabOrder(titleEdit_, captionEdit_);
+
+    titleEdit_->installEventFilter(this);
+    captionEdit_->installEventFilter(this);
+    // Enter in the title moves on instead of ending the line.
+    connect(titleEdit_, &QLineEdit::returnPressed, this, [this] { focusNextPrevChild(true); });
+}
+
+int EntryEditPane::ShowEntry(const LogEntry& entry) {
+    shownEntry_ = entry;
+    titleText_ = entry.title;
+    captionText_ = entry.caption;
+    entryDate_ = entry.date;
+    titleEdit_->setReadOnly(false);
+    captionEdit_->setReadOnly(false);
+    titleEdit_->setText(QString::fromStdString(titleText_));
+    captionEdit_->setPlainText(QString::fromStdString(captionText_));
+    return 1;
+}
+
+void EntryEditPane::ClearEntry() {
+    titleText_.clear();
+    captionText_.clear();
+    entryDate_ = 0;
+    titleEdit_->clear();
+    captionEdit_->clear();
+    titleEdit_->setReadOnly(true);
+    captionEdit_->setReadOnly(true);
+}
+
+void EntryEditPane::StoreEditedText() {
+    if (titleEdit_->hasFocus()) {
+        OnTitleKillFocus();
+    } else if (captionEdit_->hasFocus()) {
+        OnCaptionKillFocus();
+    }
+}
+
+bool EntryEditPane::focusNextPrevChild(bool) {
+    (titleEdit_->hasFocus() ? static_cast<QWidget*>(captionEdit_) : titleEdit_)->setFocus(Qt::TabFocusReason);
+    return true;
+}
+
+bool EntryEditPane::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusOut) {
+        if (watched == titleEdit_) OnTitleKillFocus();
+        if (watched == captionEdit_) OnCaptionKillFocus();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void EntryEditPane::OnTitleKillFocus() {
+    ReadBoxes();
+    if (entryDate_ == 0) return;
+    shownEntry_.title = titleText_;
+    StoreShownEntry();
+}
+
+void EntryEditPane::OnCaptionKillFocus() {
+    ReadBoxes();
+    if (entryDate_ == 0) return;
+    shownEntry_.caption = captionText_;
+    StoreShownEntry();
+}
+
+void EntryEditPane::ReadBoxes() {
+    titleText_ = titleEdit_->text().toStdString();
+    captionText_ = captionEdit_->toPlainText().toStdString();
+}
+
+void EntryEditPane::StoreShownEntry() {
+    context_->database->StoreEntry(shownEntry_);
+    context_->frame->EnableSave(true);
+}
+
+}  // namespace pixtora

@@ -1,0 +1,25 @@
+#include "ui/EntryFileDialog.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace pixtora {
+
+EntryFileDialog::EntryFileDialog(QWidget* parent) : QFileDialog(parent, "Add Entry") {
+    setObjectName("entryFileDialog");
+    setAcceptMode(QFileDialog::AcceptOpen);
+    setFileMode(QFileDialog::ExistingFile);
+    setNameFilters({"JPEG Images (*.jpg)", "GIF Images (*.gif)"});
+}
+
+std::string EntryFileDialog::path() const {
+    const QStringList chosen = selectedFiles();
+    return chosen.isEmpty() ? std::string() : QFile::encodeName(chosen.front()).toStdString();
+}
+
+std::string EntryFileDialog::fileTitle() const {
+    const QStringList chosen = selectedFiles();
+    return chosen.isEmpty() ? std::string() : QFile::encodeName(QFileInfo(chosen.front()).fileName()).toStdString();
+}
+
+}  // namespace pixtora

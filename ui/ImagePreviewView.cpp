@@ -1,0 +1,68 @@
+#include "ui/ImagePreviewView.h"
+
+#include <QFile>
+#include <QImageReader>
+#include <QPainter>
+#include <QScrollBar>
+#include <algorithm>
+
+namespace pixtora {
+namespace {
+
+// The background: red 100, green 100, blue 110.
+const QColor kBackground(100, 100, 110);
+
+// The image's offset along one side of the pane: centred in a longer pane (an odd
+// remainder puts the extra pixel before the image), at the start in a shorter one so
+// that scrolling reaches every part of the image.
+int Offset(int pane, int image) { return image <= pane ? (pane - image + 1) / 2 : 0; }
+
+}  // namespace
+
+ImagePreviewView::ImagePreviewView(QWidget* parent) : QAbstractScrollArea(parent) {
+    setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    viewport()->setAutoFillBackground(false);
+}
+
+int ImagePreviewView::SetImage(const std::string& path) {
+    previewImage_ = QImage();
+    if (!path.empty()) {
+        QImageReader reader(QFile::decodeName(path.c_str()));
+        const QImage loaded = reader.read();
+        if (!loaded.isNull()) previewImage_ = loaded.convertToFormat(QImage::Format_RGB888);
+    }
+    horizontalScrollBar()->setValue(0);
+    verticalScrollBar()->setValue(0);
+    UpdateScrollRanges();
+    viewport()->update();
+    return 1;
+}
+
+QPoint ImagePreviewView::ImagePosition() const {
+    const QSize pane = viewport()->size();
+    return {Offset(pane.width(), previewImage_.width()), Offset(pane.height(), previewImage_.height())};
+}
+
+void ImagePreviewView::paintEvent(QPaintEvent*) {
+    QPainter painter(viewport());
+    painter.fillRect(viewport()->rect(), kBackground);
+    if (previewImage_.isNull()) return;
+    const QPoint scroll(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    painter.drawImage(ImagePosition() - scroll, previewImage_);
+}
+
+void ImagePreviewView::resizeEvent(QResizeEvent* event) {
+    QAbstractScrollArea::resizeEvent(event);
+    UpdateScrollRanges();
+}
+
+void ImagePreviewView::UpdateScrollRanges() {
+    const QSize pane = viewport()->size();
+    const QSize image = previewImage_.size();
+    horizontalScrollBar()->setRange(0, std::max(0, image.width() - pane.width()));
+    horizontalScrollBar()->setPageStep(pane.width());
+    verticalScrollBar()->setRange(0, std::max(0, image.height() - pane.height()));
+    verticalScrollBar()->setPageStep(pane.height());
+}
+
+}  // namespace pixtora

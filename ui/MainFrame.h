@@ -1,0 +1,97 @@
+#pragma once
+
+#include <QMainWindow>
+#include <memory>
+#include <string>
+
+#include "store/EntryDatabase.h"
+#include "store/Settings.h"
+#include "ui/AppContext.h"
+
+class QAction;
+class QSplitter;
+
+namespace pixtora {
+
+class CalendarPane;
+class EntryEditPane;
+class ImagePreviewView;
+class ToolBarEx;
+
+// The program's one window "Pixtora": the toolbar, the calendar pane on the left, the
+// preview above the entry edit pane on the right, and the status bar. It owns the
+// settings, the photo log and the state shared with its panes, and carries out the
+// toolbar's commands. No key is a shortcut here; closing it neither saves nor asks.
+class MainFrame : public QMainWindow {
+    Q_OBJECT
+
+public:
+    // Loads the settings, opens the log in the database folder and builds the window.
+    // Raises ShortError("Unable to create XML parser object") when the XML library
+    // cannot create a document.
+    MainFrame();
+    ~MainFrame() override;
+    MainFrame(const MainFrame&) = delete;
+    MainFrame& operator=(const MainFrame&) = delete;
+
+    // Enables or disables Save, which marks changes of the log not yet written.
+    void EnableSave(bool enabled);
+
+    // Insert: adds a photo chosen in the "Add Entry" chooser as a new entry and shows it.
+    void OnAddEntry();
+    // Save: sorts the log and writes database.xml.
+    void OnSave();
+    // Delete: removes the entry shown from the log; 0 when no entry was ever current.
+    int OnDeleteEntry();
+    // Settings: not connected to a settings sheet yet; does nothing.
+    void OnSettings();
+    // Publish: not connected to the publish dialog yet; does nothing.
+    void OnPublish();
+    // Re-Publish Everything: not connected to the publish dialog yet; does nothing.
+    void OnRePublishAll();
+    // About: not connected to an About box yet; does nothing.
+    void OnAbout();
+
+protected:
+    // Gives the panes their sizes the first time the window is shown.
+    void showEvent(QShowEvent* event) override;
+
+private:
+    // Makes the settings with their defaults and loads the stored values.
+    void LoadSettings();
+    // Creates the log and loads database.xml from the database folder. Returns 1.
+    int OpenDatabase();
+    void createActions();
+    void createToolBar();
+    void createStatusBar();
+    // The splitters and the three panes.
+    void CreateClient();
+    // The calendar pane 240 pixels wide, the preview's lower edge 400 pixels below the
+    // top of the window's client area.
+    void SetInitialPaneSizes();
+    // DataBaseDirPath + "database.xml".
+    std::string DatabasePath() const;
+    // The window that owns the dialogs of a command: the active one, else this one.
+    QWidget* DialogOwner();
+
+    std::unique_ptr<Settings> settings_;
+    std::unique_ptr<EntryDatabase> database_;
+    AppContext appContext_;
+
+    QAction* insertAction_ = nullptr;
+    QAction* deleteAction_ = nullptr;
+    QAction* publishAction_ = nullptr;
+    QAction* saveAction_ = nullptr;
+    QAction* settingsAction_ = nullptr;
+    QAction* aboutAction_ = nullptr;
+    QAction* rePublishAction_ = nullptr;
+    ToolBarEx* toolBar_ = nullptr;
+    QSplitter* verticalSplitter_ = nullptr;
+    QSplitter* horizontalSplitter_ = nullptr;
+    CalendarPane* calendarPane_ = nullptr;
+    ImagePreviewView* previewView_ = nullptr;
+    EntryEditPane* editPane_ = nullptr;
+    bool paneSizesSet_ = false;
+};
+
+}  // namespace pixtora

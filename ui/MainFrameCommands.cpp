@@ -1,0 +1,59 @@
+// The commands of the main window's toolbar.
+
+#include <optional>
+
+#include "import/ImageImporter.h"
+#include "ui/CalendarPane.h"
+#include "ui/EntryEditPane.h"
+#include "ui/EntryFileDialog.h"
+#include "ui/ImagePreviewView.h"
+#include "ui/InsertImageDialog.h"
+#include "ui/MainFrame.h"
+
+namespace pixtora {
+
+void MainFrame::OnAddEntry() {
+    EntryFileDialog chooser(DialogOwner());
+    if (chooser.exec() != QDialog::Accepted) return;
+    InsertImageDialog dateDialog(DialogOwner());
+    ImageImporter importer(*settings_, *database_, dateDialog);
+    const std::optional<LogEntry> entry = importer.ImportImage(chooser.path(), chooser.fileTitle());
+    if (!entry) return;
+
+    calendarPane_->ShowDay(entry->date);
+    previewView_->SetImage(settings_->DataBaseDirPath + entry->imageName);
+    editPane_->ShowEntry(*entry);
+    // Only images from the earliest unpublished date on are uploaded by the next publish.
+    if (settings_->EarliestNotPublished == 0 || settings_->EarliestNotPublished > entry->date) {
+        settings_->EarliestNotPublished = entry->date;
+        settings_->Save();
+    }
+    EnableSave(true);
+    appContext_.currentDate = entry->date;
+}
+
+void MainFrame::OnSave() {
+    editPane_->StoreEditedText();
+    database_->SaveDatabase(DatabasePath());
+    EnableSave(false);
+}
+
+int MainFrame::OnDeleteEntry() {
+    if (!appContext_.currentDate) return 0;
+    database_->DeleteEntry(editPane_->entryDate());
+    EnableSave(true);
+    calendarPane_->ShowDay(*appContext_.currentDate);
+    editPane_->ClearEntry();
+    previewView_->SetImage("");
+    return 1;
+}
+
+void MainFrame::OnSettings() {}
+
+void MainFrame::OnPublish() {}
+
+void MainFrame::OnRePublishAll() {}
+
+void MainFrame::OnAbout() {}
+
+}  // namespace pixtora

@@ -1,0 +1,28 @@
+#include "ui/Program.h"
+
+#include <QApplication>
+#include <cstdlib>
+#include <memory>
+
+#include "store/Errors.h"
+#include "ui/GuiMessageHandler.h"
+#include "ui/MainFrame.h"
+
+namespace pixtora {
+
+int RunPixtora() {
+    const GuiMessageHandler messages;
+    std::unique_ptr<MainFrame> frame;
+    try {
+        frame = std::make_unique<MainFrame>();
+    } catch (const ShortError& error) {
+        ShowMessage(std::string("Pixtora cannot start: the XML library cannot create a document (") + error.what() +
+                        ").",
+                    "Pixtora", MessageIcon::Error);
+        return EXIT_FAILURE;
+    }
+    frame->show();
+    return QApplication::exec() == 0 ? EXIT_SUCCESS : EXIT_FAILURE;
+}
+
+}  // namespace pixtora
