@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QCalendarWidget>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -19,7 +20,6 @@
 #include "tests/ui/MainWindowFixture.h"
 #include "ui/CalendarPane.h"
 #include "ui/EntryEditPane.h"
-#include "ui/EntryFileDialog.h"
 #include "ui/ImagePreviewView.h"
 
 namespace pixtora::testing {
@@ -133,7 +133,6 @@ TEST_F(MainFrameTest, ToolbarButtonsTextsPromptsAndTips) {
         EXPECT_TRUE(QTest::qWaitFor([&] { return frame->statusBar()->currentMessage().isEmpty(); }));
         EXPECT_TRUE(ready.isVisible());
     }
-    frame->grab().save("/tmp/icons/window.png");
 }
 
 TEST_F(MainFrameTest, PublishArrowOpensReplublishEverythingUnderTheButton) {
@@ -177,14 +176,15 @@ TEST_F(MainFrameTest, KeysAreNoShortcutsButEditBoxesCopyAndPaste) {
     WriteLog({entry});
     Start();
     bool chooserOpened = false;
-    WhenOpen<EntryFileDialog>([&](EntryFileDialog& chooser) {
-        chooserOpened = true;
-        chooser.reject();
+    QTimer::singleShot(200, frame.get(), [&] {
+        if (auto* chooser = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            chooserOpened = true;
+            chooser->reject();
+        }
     });
     QTest::keyClick(frame.get(), Qt::Key_N, Qt::ControlModifier);
-    QTest::qWait(100);
+    QTest::qWait(300);
     EXPECT_FALSE(chooserOpened);
-    QApplication::activeModalWidget();
 
     auto& list = Find<QListWidget>("entryList");
     ASSERT_EQ(list.count(), 1);

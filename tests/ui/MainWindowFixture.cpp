@@ -3,6 +3,8 @@
 #include <Magick++.h>
 
 #include <QDialog>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -106,6 +108,13 @@ void WritePhoto(const std::filesystem::path& path, int width, int height, const 
     if (!dateTaken.empty()) jpeg = WithExif(jpeg, CameraItems(dateTaken, "Brambleway", "Field 1"));
     std::filesystem::create_directories(path.parent_path());
     WriteFile(path, jpeg);
+}
+
+void Choose(QFileDialog& chooser, const std::string& path) {
+    auto* name = chooser.findChild<QLineEdit*>("fileNameEdit");
+    ASSERT_NE(name, nullptr);
+    name->setText(QString::fromStdString(path));
+    QTest::keyClick(name, Qt::Key_Return);
 }
 
 LogEntry MakeEntry(const std::string& dateText, const std::string& title) {

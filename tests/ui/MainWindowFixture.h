@@ -18,6 +18,7 @@
 #include "ui/MainFrame.h"
 
 class QAction;
+class QFileDialog;
 class QToolButton;
 
 namespace pixtora::testing {
@@ -85,6 +86,9 @@ protected:
 // A JPEG photo of the given size written to path, with an EXIF date taken when
 // dateTaken is not empty ("2006:01:15 14:03:27").
 void WritePhoto(const std::filesystem::path& path, int width, int height, const std::string& dateTaken);
+
+// Types the path into the file chooser's name box and presses Enter.
+void Choose(QFileDialog& chooser, const std::string& path);
 
 // An entry of the log with its image names under its day's folder.
 LogEntry MakeEntry(const std::string& dateText, const std::string& title);

@@ -1,0 +1,160 @@
+// The title and caption boxes: keys, what leaving a box stores, and the Save state.
+
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <ctime>
+
+#include "store/XmlEntryDatabase.h"
+#include "tests/ui/MainWindowFixture.h"
+#include "ui/EntryEditPane.h"
+
+namespace pixtora::testing {
+namespace {
+
+class EntryEditPaneTest : public MainWindowTest {
+protected:
+    EntryEditPaneTest() {
+        UseDatabaseFolder();
+        entry.caption = "Low tide";
+        WriteLog({entry});
+        Start();
+    }
+
+    QLineEdit& Title() { return Find<QLineEdit>("titleEdit"); }
+    QPlainTextEdit& Caption() { return Find<QPlainTextEdit>("captionEdit"); }
+    QListWidget& List() { return Find<QListWidget>("entryList"); }
+
+    // Clicks the entry in the day's list, which shows it in the pane.
+    void ClickEntry() {
+        ASSERT_EQ(List().count(), 1);
+        QTest::mouseClick(List().viewport(), Qt::LeftButton, Qt::NoModifier,
+                          List().visualItemRect(List().item(0)).center());
+    }
+    // Clicks the empty part of the list, which takes the focus from the boxes.
+    void ClickElsewhere() {
+        QTest::mouseClick(List().viewport(), Qt::LeftButton, Qt::NoModifier, List().viewport()->rect().bottomRight());
+    }
+    // The entry as written to database.xml by a save.
+    LogEntry Saved() {
+        frame->OnSave();
+        XmlEntryDatabase log;
+        log.LoadDatabase(databaseFolder() + "database.xml");
+        LogEntry read;
+        log.GetEntry(entry.date, read);
+        return read;
+    }
+
+    LogEntry entry = MakeEntry(DateTimeText(std::time(nullptr) - 3600), "Harbour");
+};
+
+TEST_F(EntryEditPaneTest, BoxesAreEmptyAndReadOnlyUntilAnEntryIsShown) {
+    EXPECT_TRUE(Title().isReadOnly());
+    EXPECT_TRUE(Caption().isReadOnly());
+    Title().setFocus();
+    QTest::keyClicks(&Title(), "typed");
+    ClickElsewhere();
+    EXPECT_EQ(Title().text(), "");
+    EXPECT_FALSE(SaveEnabled());
+
+    ClickEntry();
+    EXPECT_FALSE(Title().isReadOnly());
+    EXPECT_FALSE(Caption().isReadOnly());
+    EXPECT_EQ(Title().text(), "Harbour");
+    EXPECT_EQ(Caption().toPlainText(), "Low tide");
+    EXPECT_EQ(Find<EntryEditPane>("editPane").entryDate(), entry.date);
+    EXPECT_FALSE(SaveEnabled());
+}
+
+TEST_F(EntryEditPaneTest, TabAndEnterMoveBetweenTheBoxesEnterInTheCaptionIsALineBreak) {
+    ClickEntry();
+    Title().setFocus();
+    QTest::keyClick(&Title(), Qt::Key_End);
+    QTest::keyClick(&Title(), Qt::Key_Tab);
+    EXPECT_TRUE(Caption().hasFocus());
+    QTest::keyClick(&Caption(), Qt::Key_Tab);
+    EXPECT_TRUE(Title().hasFocus());
+    QTest::keyClick(&Title(), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_TRUE(Caption().hasFocus());
+    QTest::keyClick(&Caption(), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_TRUE(Title().hasFocus());
+    QTest::keyClick(&Title(), Qt::Key_Return);
+    EXPECT_TRUE(Caption().hasFocus());
+    EXPECT_EQ(Title().text(), "Harbour");
+
+    Caption().moveCursor(QTextCursor::End);
+    QTest::keyClick(&Caption(), Qt::Key_Return);
+    QTest::keyClicks(&Caption(), "at dawn");
+    QTest::keyClick(&Caption(), Qt::Key_Tab);
+    EXPECT_EQ(Caption().toPlainText(), "Low tide\nat dawn");
+    EXPECT_EQ(Saved().caption, "Low tide\nat dawn");
+    EXPECT_EQ(Saved().title, "Harbour");
+}
+
+TEST_F(EntryEditPaneTest, LeavingABoxStoresTheEntryAndEnablesSave) {
+    ClickEntry();
+    Title().setFocus();
+    Title().selectAll();
+    QTest::keyClicks(&Title(), "Harbour at dawn");
+    EXPECT_FALSE(SaveEnabled());
+    ClickElsewhere();
+    EXPECT_TRUE(SaveEnabled());
+    LogEntry saved = Saved();
+    EXPECT_EQ(saved.title, "Harbour at dawn");
+    // The rest of the entry stays as it was.
+    EXPECT_EQ(saved.caption, "Low tide");
+    EXPECT_EQ(saved.imageName, entry.imageName);
+    EXPECT_EQ(saved.imageHeight, entry.imageHeight);
+    EXPECT_FALSE(SaveEnabled());
+
+    // Entering and leaving a box without typing stores the entry again.
+    Caption().setFocus();
+    ClickElsewhere();
+    EXPECT_TRUE(SaveEnabled());
+}
+
+TEST_F(EntryEditPaneTest, SaveTakesTheTextBeingTypedAlong) {
+    ClickEntry();
+    Caption().setFocus();
+    Caption().moveCursor(QTextCursor::End);
+    QTest::keyClicks(&Caption(), ", then high");
+    ClickElsewhere();
+    ASSERT_TRUE(SaveEnabled());
+    Title().setFocus();
+    Title().selectAll();
+    QTest::keyClicks(&Title(), "Typed, not left");
+    // A toolbar button takes no focus, so the title box still has it.
+    Click("saveAction");
+    EXPECT_TRUE(Title().hasFocus());
+    EXPECT_FALSE(SaveEnabled());
+    XmlEntryDatabase log;
+    log.LoadDatabase(databaseFolder() + "database.xml");
+    LogEntry read;
+    log.GetEntry(entry.date, read);
+    EXPECT_EQ(read.title, "Typed, not left");
+    EXPECT_EQ(read.caption, "Low tide, then high");
+}
+
+TEST_F(EntryEditPaneTest, AnEntryDeletedWhileItsTitleHasTheFocusDoesNotComeBack) {
+    ClickEntry();
+    Title().setFocus();
+    QTest::keyClicks(&Title(), " again");
+    Click("deleteAction");
+    EXPECT_TRUE(Title().isReadOnly());
+    EXPECT_EQ(Title().text(), "");
+    ClickElsewhere();
+    frame->OnSave();
+    XmlEntryDatabase log;
+    log.LoadDatabase(databaseFolder() + "database.xml");
+    LogEntryList day;
+    log.GetAllLogsForDay(entry.date, day);
+    EXPECT_TRUE(day.empty());
+    EXPECT_EQ(List().count(), 0);
+    EXPECT_TRUE(messages.messages().empty());
+}
+
+}  // namespace
+}  // namespace pixtora::testing

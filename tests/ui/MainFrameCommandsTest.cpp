@@ -1,0 +1,186 @@
+// The toolbar's commands as the user gives them: Insert with its file chooser and date
+// dialog, Save, Delete, and the Save state after each.
+
+#include <gtest/gtest.h>
+
+#include <QCalendarWidget>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <QTextCharFormat>
+#include <sys/stat.h>
+
+#include "store/Settings.h"
+#include "store/XmlEntryDatabase.h"
+#include "tests/support/TempDir.h"
+#include "tests/ui/MainWindowFixture.h"
+#include "ui/EntryEditPane.h"
+#include "ui/EntryFileDialog.h"
+#include "ui/ImagePreviewView.h"
+#include "ui/InsertImageDialog.h"
+
+namespace pixtora::testing {
+namespace {
+
+class MainFrameCommandsTest : public MainWindowTest {
+protected:
+    MainFrameCommandsTest() {
+        UseDatabaseFolder();
+        WritePhoto(photo("harbour.jpg"), 800, 600, "2006:01:15 14:03:27");
+        WritePhoto(photo("dunes.jpg"), 800, 600, "2006:01:10 09:00:00");
+        WritePhoto(photo("fields.jpg"), 800, 600, "2006:02:01 10:00:00");
+    }
+
+    std::string photo(const std::string& name) const { return (folders.root() / "photos" / name).string(); }
+
+    // Clicks Insert and answers the chooser with the photo and the date dialog with OK.
+    void Insert(const std::string& path) {
+        WhenOpen<EntryFileDialog>([path](EntryFileDialog& chooser) { Choose(chooser, path); });
+        WhenOpen<InsertImageDialog>([](InsertImageDialog& dialog) {
+            QTest::mouseClick(dialog.findChild<QPushButton*>("okButton"), Qt::LeftButton);
+        });
+        Click("insertAction");
+        // A window manager gives the activation back to the window when its dialog
+        // closes; the offscreen platform leaves that to the program.
+        frame->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+    }
+
+    std::vector<std::string> ListedTexts() {
+        auto& list = Find<QListWidget>("entryList");
+        std::vector<std::string> texts;
+        for (int i = 0; i < list.count(); ++i) texts.push_back(list.item(i)->text().toStdString());
+        return texts;
+    }
+
+    // The dates of database.xml as saved, in file order.
+    std::vector<std::string> SavedDates() {
+        XmlEntryDatabase log;
+        log.LoadDatabase(databaseFolder() + "database.xml");
+        const std::optional<XmlNodeList> entries = log.document().selectNodes("log/entry");
+        std::vector<std::string> dates;
+        for (const XmlNode& entry : entries.value()) dates.push_back(entry.attribute("date").value_or(""));
+        return dates;
+    }
+
+    static CTime StoredEarliestNotPublished() {
+        Settings settings;
+        settings.Load();
+        return settings.EarliestNotPublished;
+    }
+
+    // The identity of the registry file: a write replaces it with a new file.
+    ino_t RegistryFile() {
+        struct stat info {};
+        ::stat(folders.keyFile().c_str(), &info);
+        return info.st_ino;
+    }
+
+    bool Bold(QDate date) {
+        return Find<QCalendarWidget>("monthCalendar").dateTextFormat(date).fontWeight() == QFont::Bold;
+    }
+};
+
+TEST_F(MainFrameCommandsTest, InsertShowsTheNewEntryAndEnablesSave) {
+    Start();
+    Insert(photo("harbour.jpg"));
+    const CTime date = ParseDateTime("2006-01-15 14:03:27");
+    EXPECT_EQ(Find<QCalendarWidget>("monthCalendar").selectedDate(), QDate(2006, 1, 15));
+    EXPECT_TRUE(Bold(QDate(2006, 1, 15)));
+    EXPECT_EQ(ListedTexts(), (std::vector<std::string>{"2006-01-15 14:03:27"}));
+    EXPECT_EQ(Find<EntryEditPane>("editPane").entryDate(), date);
+    EXPECT_FALSE(Find<QLineEdit>("titleEdit").isReadOnly());
+    auto& preview = Find<ImagePreviewView>("previewView");
+    EXPECT_NE(preview.viewport()->grab().toImage().pixelColor(preview.viewport()->rect().center()),
+              QColor(100, 100, 110));
+    EXPECT_TRUE(SaveEnabled());
+    EXPECT_TRUE(std::filesystem::exists(databaseFolder() + "2006/01/15/140327_harbour.jpg"));
+    EXPECT_TRUE(std::filesystem::exists(databaseFolder() + "2006/01/15/140327t_harbour.jpg"));
+    // Nothing is written to the log until Save.
+    EXPECT_FALSE(std::filesystem::exists(databaseFolder() + "database.xml"));
+    EXPECT_EQ(StoredEarliestNotPublished(), date);
+    EXPECT_TRUE(messages.messages().empty());
+}
+
+TEST_F(MainFrameCommandsTest, InsertMovesEarliestNotPublishedBackOnly) {
+    Start();
+    Insert(photo("harbour.jpg"));
+    ASSERT_EQ(StoredEarliestNotPublished(), ParseDateTime("2006-01-15 14:03:27"));
+    // A later photo leaves the date, and the registry, alone.
+    const ino_t before = RegistryFile();
+    Insert(photo("fields.jpg"));
+    EXPECT_EQ(RegistryFile(), before);
+    EXPECT_EQ(StoredEarliestNotPublished(), ParseDateTime("2006-01-15 14:03:27"));
+    // An earlier one moves it back.
+    Insert(photo("dunes.jpg"));
+    EXPECT_EQ(StoredEarliestNotPublished(), ParseDateTime("2006-01-10 09:00:00"));
+}
+
+TEST_F(MainFrameCommandsTest, CancelledChooserOrUnreadablePhotoChangesNothing) {
+    Start();
+    WhenOpen<EntryFileDialog>([](EntryFileDialog& chooser) {
+        EXPECT_EQ(chooser.windowTitle(), "Add Entry");
+        EXPECT_EQ(chooser.nameFilters(), (QStringList{"JPEG Images (*.jpg)", "GIF Images (*.gif)"}));
+        EXPECT_EQ(chooser.fileMode(), QFileDialog::ExistingFile);
+        chooser.reject();
+    });
+    Click("insertAction");
+    EXPECT_FALSE(SaveEnabled());
+    EXPECT_TRUE(ListedTexts().empty());
+
+    WriteFile(photo("broken.jpg"), "not a photo");
+    WhenOpen<EntryFileDialog>([this](EntryFileDialog& chooser) { Choose(chooser, photo("broken.jpg")); });
+    Click("insertAction");
+    EXPECT_FALSE(SaveEnabled());
+    EXPECT_EQ(Find<EntryEditPane>("editPane").entryDate(), 0);
+    ASSERT_EQ(messages.messages().size(), 1U);
+    EXPECT_EQ(messages.messages()[0].caption, "Insert Image");
+    EXPECT_EQ(StoredEarliestNotPublished(), 0);
+}
+
+TEST_F(MainFrameCommandsTest, SaveStateThroughAddEditDeleteTwiceAndSave) {
+    Start();
+    // Delete before any entry was current does nothing.
+    EXPECT_EQ(frame->OnDeleteEntry(), 0);
+    EXPECT_FALSE(SaveEnabled());
+
+    Insert(photo("harbour.jpg"));
+    Insert(photo("dunes.jpg"));
+    EXPECT_TRUE(SaveEnabled());
+    Click("saveAction");
+    EXPECT_FALSE(SaveEnabled());
+    EXPECT_EQ(SavedDates(), (std::vector<std::string>{"2006-01-15 14:03:27", "2006-01-10 09:00:00"}));
+
+    auto& title = Find<QLineEdit>("titleEdit");
+    title.setFocus();
+    QTest::keyClicks(&title, "Dunes");
+    QTest::keyClick(&title, Qt::Key_Tab);
+    EXPECT_TRUE(SaveEnabled());
+    Click("saveAction");
+    EXPECT_FALSE(SaveEnabled());
+
+    Click("deleteAction");
+    EXPECT_TRUE(SaveEnabled());
+    EXPECT_TRUE(ListedTexts().empty());
+    EXPECT_FALSE(Bold(QDate(2006, 1, 10)));
+    EXPECT_EQ(Find<EntryEditPane>("editPane").entryDate(), 0);
+    auto& preview = Find<ImagePreviewView>("previewView");
+    EXPECT_EQ(preview.viewport()->grab().toImage().pixelColor(preview.viewport()->rect().center()),
+              QColor(100, 100, 110));
+    // The second Delete deletes nothing, enables Save and shows the day again.
+    frame->EnableSave(false);
+    EXPECT_EQ(frame->OnDeleteEntry(), 1);
+    EXPECT_TRUE(SaveEnabled());
+    EXPECT_EQ(Find<QCalendarWidget>("monthCalendar").selectedDate(), QDate(2006, 1, 10));
+
+    Click("saveAction");
+    EXPECT_FALSE(SaveEnabled());
+    EXPECT_EQ(SavedDates(), (std::vector<std::string>{"2006-01-15 14:03:27"}));
+    // The deleted entry's files stay on disk.
+    EXPECT_TRUE(std::filesystem::exists(databaseFolder() + "2006/01/10/090000_dunes.jpg"));
+    EXPECT_TRUE(messages.messages().empty());
+}
+
+}  // namespace
+}  // namespace pixtora::testing
