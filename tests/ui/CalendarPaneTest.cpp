@@ -6,7 +6,6 @@
 #include <QCalendarWidget>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QTableView>
 #include <QTest>
 #include <QTextCharFormat>
 #include <QToolButton>
@@ -27,36 +26,8 @@ protected:
     QCalendarWidget& Calendar() { return Find<QCalendarWidget>("monthCalendar"); }
     QListWidget& List() { return Find<QListWidget>("entryList"); }
 
-    // Clicks a day of the page the calendar shows (days of the months before and after
-    // that stand on the page included).
-    void ClickDay(QDate date) {
-        auto* view = Calendar().findChild<QTableView*>("qt_calendar_calendarview");
-        ASSERT_NE(view, nullptr);
-        const QAbstractItemModel& model = *view->model();
-        std::vector<QModelIndex> cells;
-        for (int row = 0; row < model.rowCount(); ++row) {
-            for (int column = 0; column < model.columnCount(); ++column) {
-                bool number = false;
-                model.index(row, column).data().toString().toInt(&number);
-                if (number) cells.push_back(model.index(row, column));
-            }
-        }
-        // The first "1" on a page is the first of the month shown.
-        const auto first = std::find_if(cells.begin(), cells.end(),
-                                        [](const QModelIndex& cell) { return cell.data().toString() == "1"; });
-        const QDate firstShown(Calendar().yearShown(), Calendar().monthShown(), 1);
-        const std::ptrdiff_t at = (first - cells.begin()) + firstShown.daysTo(date);
-        ASSERT_TRUE(at >= 0 && at < static_cast<std::ptrdiff_t>(cells.size()));
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->visualRect(cells[at]).center());
-    }
-
     bool Bold(QDate date) { return Calendar().dateTextFormat(date).fontWeight() == QFont::Bold; }
 
-    std::vector<std::string> ListedTexts() {
-        std::vector<std::string> texts;
-        for (int i = 0; i < List().count(); ++i) texts.push_back(List().item(i)->text().toStdString());
-        return texts;
-    }
 };
 
 TEST_F(CalendarPaneTest, ListsADaysEntriesTwoToARowInTheLogsOrder) {
@@ -154,7 +125,7 @@ TEST_F(CalendarPaneTest, ClickingAnEntryMakesItCurrent) {
         return preview.viewport()->grab().toImage().pixelColor(preview.viewport()->rect().center());
     };
     EXPECT_EQ(previewCentre(), QColor(100, 100, 110));
-    QTest::mouseClick(List().viewport(), Qt::LeftButton, Qt::NoModifier, List().visualItemRect(List().item(1)).center());
+    ClickEntry(1);
     EXPECT_EQ(Find<QLineEdit>("titleEdit").text(), "Harbour");
     EXPECT_EQ(Calendar().selectedDate(), QDate(2006, 1, 15));
     EXPECT_EQ(Calendar().monthShown(), 1);

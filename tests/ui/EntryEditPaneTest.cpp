@@ -28,12 +28,6 @@ protected:
     QPlainTextEdit& Caption() { return Find<QPlainTextEdit>("captionEdit"); }
     QListWidget& List() { return Find<QListWidget>("entryList"); }
 
-    // Clicks the entry in the day's list, which shows it in the pane.
-    void ClickEntry() {
-        ASSERT_EQ(List().count(), 1);
-        QTest::mouseClick(List().viewport(), Qt::LeftButton, Qt::NoModifier,
-                          List().visualItemRect(List().item(0)).center());
-    }
     // Clicks the empty part of the list, which takes the focus from the boxes.
     void ClickElsewhere() {
         QTest::mouseClick(List().viewport(), Qt::LeftButton, Qt::NoModifier, List().viewport()->rect().bottomRight());
@@ -60,7 +54,7 @@ TEST_F(EntryEditPaneTest, BoxesAreEmptyAndReadOnlyUntilAnEntryIsShown) {
     EXPECT_EQ(Title().text(), "");
     EXPECT_FALSE(SaveEnabled());
 
-    ClickEntry();
+    ClickEntry(0);
     EXPECT_FALSE(Title().isReadOnly());
     EXPECT_FALSE(Caption().isReadOnly());
     EXPECT_EQ(Title().text(), "Harbour");
@@ -70,7 +64,7 @@ TEST_F(EntryEditPaneTest, BoxesAreEmptyAndReadOnlyUntilAnEntryIsShown) {
 }
 
 TEST_F(EntryEditPaneTest, TabAndEnterMoveBetweenTheBoxesEnterInTheCaptionIsALineBreak) {
-    ClickEntry();
+    ClickEntry(0);
     Title().setFocus();
     QTest::keyClick(&Title(), Qt::Key_End);
     QTest::keyClick(&Title(), Qt::Key_Tab);
@@ -95,7 +89,7 @@ TEST_F(EntryEditPaneTest, TabAndEnterMoveBetweenTheBoxesEnterInTheCaptionIsALine
 }
 
 TEST_F(EntryEditPaneTest, LeavingABoxStoresTheEntryAndEnablesSave) {
-    ClickEntry();
+    ClickEntry(0);
     Title().setFocus();
     Title().selectAll();
     QTest::keyClicks(&Title(), "Harbour at dawn");
@@ -117,7 +111,7 @@ TEST_F(EntryEditPaneTest, LeavingABoxStoresTheEntryAndEnablesSave) {
 }
 
 TEST_F(EntryEditPaneTest, SaveTakesTheTextBeingTypedAlong) {
-    ClickEntry();
+    ClickEntry(0);
     Caption().setFocus();
     Caption().moveCursor(QTextCursor::End);
     QTest::keyClicks(&Caption(), ", then high");
@@ -139,7 +133,7 @@ TEST_F(EntryEditPaneTest, SaveTakesTheTextBeingTypedAlong) {
 }
 
 TEST_F(EntryEditPaneTest, AnEntryDeletedWhileItsTitleHasTheFocusDoesNotComeBack) {
-    ClickEntry();
+    ClickEntry(0);
     Title().setFocus();
     QTest::keyClicks(&Title(), " again");
     Click("deleteAction");

@@ -47,12 +47,6 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
     }
 
-    std::vector<std::string> ListedTexts() {
-        auto& list = Find<QListWidget>("entryList");
-        std::vector<std::string> texts;
-        for (int i = 0; i < list.count(); ++i) texts.push_back(list.item(i)->text().toStdString());
-        return texts;
-    }
 
     // The dates of database.xml as saved, in file order.
     std::vector<std::string> SavedDates() {

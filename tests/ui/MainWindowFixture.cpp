@@ -2,13 +2,17 @@
 
 #include <Magick++.h>
 
+#include <QCalendarWidget>
 #include <QDialog>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <algorithm>
 #include <chrono>
 
 #include "store/Settings.h"
@@ -93,6 +97,41 @@ QToolButton& MainWindowTest::Button(const char* actionName) {
     auto* button = qobject_cast<QToolButton*>(Find<QToolBar>("toolBar").widgetForAction(&Find<QAction>(actionName)));
     if (button == nullptr) throw std::runtime_error(std::string("no button for ") + actionName);
     return *button;
+}
+
+void MainWindowTest::ClickDay(QDate date) {
+    auto& calendar = Find<QCalendarWidget>("monthCalendar");
+    auto* view = calendar.findChild<QTableView*>("qt_calendar_calendarview");
+    ASSERT_NE(view, nullptr);
+    const QAbstractItemModel& model = *view->model();
+    std::vector<QModelIndex> cells;
+    for (int row = 0; row < model.rowCount(); ++row) {
+        for (int column = 0; column < model.columnCount(); ++column) {
+            bool number = false;
+            model.index(row, column).data().toString().toInt(&number);
+            if (number) cells.push_back(model.index(row, column));
+        }
+    }
+    // The first "1" on a page is the first of the month shown.
+    const auto first = std::find_if(cells.begin(), cells.end(),
+                                    [](const QModelIndex& cell) { return cell.data().toString() == "1"; });
+    const QDate firstShown(calendar.yearShown(), calendar.monthShown(), 1);
+    const std::ptrdiff_t at = (first - cells.begin()) + firstShown.daysTo(date);
+    ASSERT_TRUE(at >= 0 && at < static_cast<std::ptrdiff_t>(cells.size()));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->visualRect(cells[at]).center());
+}
+
+void MainWindowTest::ClickEntry(int row) {
+    auto& list = Find<QListWidget>("entryList");
+    ASSERT_LT(row, list.count());
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::NoModifier, list.visualItemRect(list.item(row)).center());
+}
+
+std::vector<std::string> MainWindowTest::ListedTexts() {
+    auto& list = Find<QListWidget>("entryList");
+    std::vector<std::string> texts;
+    for (int i = 0; i < list.count(); ++i) texts.push_back(list.item(i)->text().toStdString());
+    return texts;
 }
 
 bool MainWindowTest::SaveEnabled() { return Button("saveAction").isEnabled(); }

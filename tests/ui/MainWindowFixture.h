@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDate>
 #include <QWidget>
 #include <filesystem>
 #include <functional>
@@ -70,6 +71,13 @@ protected:
     }
     // The toolbar button of an action.
     QToolButton& Button(const char* actionName);
+    // Clicks a day of the page the calendar shows (days of the months before and after
+    // that stand on the page included).
+    void ClickDay(QDate date);
+    // Clicks the item of the day's list at row.
+    void ClickEntry(int row);
+    // The texts of the day's list, in order.
+    std::vector<std::string> ListedTexts();
     // Whether Save is enabled.
     bool SaveEnabled();
     // Clicks the toolbar button of an action.

@@ -1,0 +1,107 @@
+// Pixtora used as a user uses it: two photos added through the file chooser and the
+// date dialog, given titles and a caption, saved, and found again after a restart.
+
+#include <gtest/gtest.h>
+
+#include <Magick++.h>
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include "store/XmlEntryDatabase.h"
+#include "tests/import/TestPhotos.h"
+#include "tests/support/TempDir.h"
+#include "tests/ui/MainWindowFixture.h"
+#include "ui/EntryFileDialog.h"
+#include "ui/InsertImageDialog.h"
+
+namespace pixtora::testing {
+namespace {
+
+class EndToEndTest : public MainWindowTest {
+protected:
+    // Clicks Insert, chooses the photo, and in the date dialog types dateText (when
+    // not empty) as a custom date before pressing OK.
+    void Insert(const std::string& path, const std::string& dateText) {
+        WhenOpen<EntryFileDialog>([path](EntryFileDialog& chooser) { Choose(chooser, path); });
+        WhenOpen<InsertImageDialog>([dateText](InsertImageDialog& dialog) {
+            if (!dateText.empty()) {
+                auto* custom = dialog.findChild<QRadioButton*>("customDate");
+                custom->click();
+                auto* edit = dialog.findChild<QLineEdit*>("dateEdit");
+                edit->selectAll();
+                QTest::keyClicks(edit, QString::fromStdString(dateText));
+            }
+            QTest::mouseClick(dialog.findChild<QPushButton*>("okButton"), Qt::LeftButton);
+        });
+        Click("insertAction");
+        frame->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+    }
+
+    // Types into a box of the edit pane as a user does: click into it, type, leave
+    // with Tab.
+    void TypeInto(QWidget& box, const QString& text) {
+        QTest::mouseClick(&box, Qt::LeftButton);
+        QTest::keyClicks(&box, text);
+        QTest::keyClick(&box, Qt::Key_Tab);
+    }
+};
+
+TEST_F(EndToEndTest, AddTitleSaveRestartAndFindTheLogAsSaved) {
+    UseDatabaseFolder();
+    const QDate yesterday = QDate::currentDate().addDays(-1);
+    const std::string day = yesterday.toString("yyyy-MM-dd").toStdString();
+    const std::string harbour = (folders.root() / "camera" / "DSC_0001.jpg").string();
+    const std::string dunes = (folders.root() / "camera" / "dunes at dusk.gif").string();
+    WritePhoto(harbour, 1024, 768, yesterday.toString("yyyy:MM:dd").toStdString() + " 10:00:00");
+    WriteFile(dunes, Encode(GradientPhoto(640, 480), "GIF"));
+
+    Start();
+    Insert(harbour, "");
+    TypeInto(Find<QLineEdit>("titleEdit"), "Harbour");
+    // The photo without a camera date gets a date typed in the dialog.
+    Insert(dunes, day + " 16:20:00");
+    TypeInto(Find<QLineEdit>("titleEdit"), "Dunes");
+    auto& caption = Find<QPlainTextEdit>("captionEdit");
+    QTest::mouseClick(caption.viewport(), Qt::LeftButton);
+    QTest::keyClicks(&caption, "Wind from the west,");
+    QTest::keyClick(&caption, Qt::Key_Return);
+    QTest::keyClicks(&caption, "sand in the air");
+    ASSERT_TRUE(SaveEnabled());
+    Click("saveAction");
+    EXPECT_FALSE(SaveEnabled());
+    Stop();
+
+    Start();
+    EXPECT_FALSE(SaveEnabled());
+    ClickDay(yesterday);
+    // Saved newest first.
+    ASSERT_EQ(ListedTexts(), (std::vector<std::string>{day + " 16:20:00", day + " 10:00:00"}));
+    ClickEntry(0);
+    EXPECT_EQ(Find<QLineEdit>("titleEdit").text(), "Dunes");
+    EXPECT_EQ(Find<QPlainTextEdit>("captionEdit").toPlainText(), "Wind from the west,\nsand in the air");
+    ClickEntry(1);
+    EXPECT_EQ(Find<QLineEdit>("titleEdit").text(), "Harbour");
+    EXPECT_EQ(Find<QPlainTextEdit>("captionEdit").toPlainText(), "");
+
+    XmlEntryDatabase log;
+    log.LoadDatabase(databaseFolder() + "database.xml");
+    LogEntry read;
+    ASSERT_EQ(log.GetEntry(ParseDateTime(day + " 16:20:00"), read), 1);
+    const std::string folder = yesterday.toString("yyyy/MM/dd/").toStdString();
+    EXPECT_EQ(read.imageName, folder + "162000_dunes_at_dusk.gif");
+    EXPECT_EQ(read.cameraMake, " ");
+    ASSERT_EQ(log.GetEntry(ParseDateTime(day + " 10:00:00"), read), 1);
+    EXPECT_EQ(read.imageName, folder + "100000_DSC_0001.jpg");
+    EXPECT_EQ(read.imageHeight, 375);
+    EXPECT_EQ(read.cameraMake, "Brambleway Field 1");
+    EXPECT_TRUE(std::filesystem::exists(databaseFolder() + read.thumbName));
+    EXPECT_TRUE(messages.messages().empty());
+}
+
+}  // namespace
+}  // namespace pixtora::testing
