@@ -43,13 +43,13 @@ public:
     void OnSave();
     // Delete: removes the entry shown from the log; 0 when no entry was ever current.
     int OnDeleteEntry();
-    // Settings: not connected to a settings sheet yet; does nothing.
+    // Settings: edits the settings in the settings sheet and saves them on OK.
     void OnSettings();
     // Publish: not connected to the publish dialog yet; does nothing.
     void OnPublish();
     // Re-Publish Everything: not connected to the publish dialog yet; does nothing.
     void OnRePublishAll();
-    // About: not connected to an About box yet; does nothing.
+    // About: shows the About box.
     void OnAbout();
 
 protected:

@@ -3,12 +3,14 @@
 #include <optional>
 
 #include "import/ImageImporter.h"
+#include "ui/AboutDialog.h"
 #include "ui/CalendarPane.h"
 #include "ui/EntryEditPane.h"
 #include "ui/EntryFileDialog.h"
 #include "ui/ImagePreviewView.h"
 #include "ui/InsertImageDialog.h"
 #include "ui/MainFrame.h"
+#include "ui/SettingsSheet.h"
 
 namespace pixtora {
 
@@ -48,12 +50,21 @@ int MainFrame::OnDeleteEntry() {
     return 1;
 }
 
-void MainFrame::OnSettings() {}
+void MainFrame::OnSettings() {
+    SettingsSheet sheet(DialogOwner());
+    sheet.LoadSettings(settings_.get());
+    if (sheet.exec() != QDialog::Accepted) return;
+    sheet.StoreSettings();
+    settings_->Save();
+}
 
 void MainFrame::OnPublish() {}
 
 void MainFrame::OnRePublishAll() {}
 
-void MainFrame::OnAbout() {}
+void MainFrame::OnAbout() {
+    AboutDialog about(DialogOwner());
+    about.exec();
+}
 
 }  // namespace pixtora

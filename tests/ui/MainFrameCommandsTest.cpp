@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
 #include <QTextCharFormat>
 #include <sys/stat.h>
@@ -15,10 +16,12 @@
 #include "store/XmlEntryDatabase.h"
 #include "tests/support/TempDir.h"
 #include "tests/ui/MainWindowFixture.h"
+#include "ui/AboutDialog.h"
 #include "ui/EntryEditPane.h"
 #include "ui/EntryFileDialog.h"
 #include "ui/ImagePreviewView.h"
 #include "ui/InsertImageDialog.h"
+#include "ui/SettingsSheet.h"
 
 namespace pixtora::testing {
 namespace {
@@ -174,6 +177,48 @@ TEST_F(MainFrameCommandsTest, SaveStateThroughAddEditDeleteTwiceAndSave) {
     // The deleted entry's files stay on disk.
     EXPECT_TRUE(std::filesystem::exists(databaseFolder() + "2006/01/10/090000_dunes.jpg"));
     EXPECT_TRUE(messages.messages().empty());
+}
+
+TEST_F(MainFrameCommandsTest, SettingsAreSavedOnOkOnly) {
+    Start();
+    const ino_t before = RegistryFile();
+    WhenOpen<SettingsSheet>([](SettingsSheet& sheet) {
+        sheet.findChild<QTabWidget*>("pages")->setCurrentIndex(1);
+        auto* title = sheet.findChild<QLineEdit*>("PixtoraTitle");
+        title->selectAll();
+        QTest::keyClicks(title, "Not kept");
+        QTest::mouseClick(sheet.findChild<QPushButton*>("cancelButton"), Qt::LeftButton);
+    });
+    Click("settingsAction");
+    EXPECT_EQ(RegistryFile(), before);
+
+    WhenOpen<SettingsSheet>([this](SettingsSheet& sheet) {
+        EXPECT_EQ(sheet.parentWidget(), frame.get());
+        sheet.findChild<QTabWidget*>("pages")->setCurrentIndex(1);
+        auto* title = sheet.findChild<QLineEdit*>("PixtoraTitle");
+        title->selectAll();
+        QTest::keyClicks(title, "My Days");
+        QTest::mouseClick(sheet.findChild<QPushButton*>("okButton"), Qt::LeftButton);
+    });
+    Click("settingsAction");
+    Settings stored;
+    stored.Load();
+    EXPECT_EQ(stored.PixtoraTitle, "My Days");
+    EXPECT_EQ(stored.DataBaseDirPath, databaseFolder());
+    EXPECT_FALSE(SaveEnabled());
+}
+
+TEST_F(MainFrameCommandsTest, AboutShowsTheAboutBox) {
+    Start();
+    bool shown = false;
+    WhenOpen<AboutDialog>([&](AboutDialog& about) {
+        shown = true;
+        EXPECT_EQ(about.windowTitle(), "About Pixtora");
+        EXPECT_EQ(about.parentWidget(), frame.get());
+        QTest::mouseClick(about.findChild<QPushButton*>("okButton"), Qt::LeftButton);
+    });
+    Click("aboutAction");
+    EXPECT_TRUE(shown);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include <filesystem>
 
 #include "tests/ui/MainWindowFixture.h"
+#include "tests/ui/Screenshot.h"
 #include "ui/CalendarPane.h"
 #include "ui/EntryEditPane.h"
 #include "ui/ImagePreviewView.h"
@@ -133,6 +134,7 @@ TEST_F(MainFrameTest, ToolbarButtonsTextsPromptsAndTips) {
         EXPECT_TRUE(QTest::qWaitFor([&] { return frame->statusBar()->currentMessage().isEmpty(); }));
         EXPECT_TRUE(ready.isVisible());
     }
+    SaveScreenshot(*frame, "MainFrame");
 }
 
 TEST_F(MainFrameTest, PublishArrowOpensReplublishEverythingUnderTheButton) {
