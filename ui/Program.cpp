@@ -11,7 +11,7 @@
 namespace pixtora {
 
 int RunPixtora() {
-    const GuiMessageHandler messages;
+    GuiMessageHandler messages;
     std::unique_ptr<MainFrame> frame;
     try {
         frame = std::make_unique<MainFrame>();

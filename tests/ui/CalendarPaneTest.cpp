@@ -69,6 +69,20 @@ TEST_F(CalendarPaneTest, ListsADaysEntriesTwoToARowInTheLogsOrder) {
     EXPECT_TRUE(messages.messages().empty());
 }
 
+TEST_F(CalendarPaneTest, OpensOnTodayWithTodaysEntries) {
+    const std::string today = QDate::currentDate().toString("yyyy-MM-dd").toStdString();
+    WriteLog({MakeEntry(today + " 00:00:00", ""), MakeEntry(today + " 00:00:01", ""),
+              MakeEntry(today + " 00:00:02", "")});
+    Start();
+    QTest::qWait(50);
+    EXPECT_EQ(Calendar().selectedDate(), QDate::currentDate());
+    EXPECT_TRUE(Bold(QDate::currentDate()));
+    ASSERT_EQ(List().count(), 3);
+    EXPECT_EQ(List().item(0)->text().toStdString(), today + " 00:00:02");
+    const QPoint positions[] = {{0, 0}, {100, 0}, {0, 104}};
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(List().visualItemRect(List().item(i)).topLeft(), positions[i]);
+}
+
 TEST_F(CalendarPaneTest, BoldDaysFollowThePageShown) {
     WriteLog({MakeEntry("2006-01-03 08:00:00", ""), MakeEntry("2006-01-20 08:00:00", ""),
               MakeEntry("2006-01-31 23:30:00", ""), MakeEntry("2006-02-14 12:00:00", ""),

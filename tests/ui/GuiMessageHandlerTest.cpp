@@ -41,7 +41,7 @@ void CloseNextBox(ShownBox& shown, std::atomic<bool>& closed) {
 }
 
 TEST(GuiMessageHandlerTest, ShowsTheBoxDirectlyOnTheGuiThread) {
-    const GuiMessageHandler handler;
+    GuiMessageHandler handler;
     struct IconCase {
         MessageIcon icon;
         QMessageBox::Icon shown;
@@ -66,7 +66,7 @@ TEST(GuiMessageHandlerTest, ShowsTheBoxDirectlyOnTheGuiThread) {
 }
 
 TEST(GuiMessageHandlerTest, AWorkerWaitsUntilItsBoxIsClosed) {
-    const GuiMessageHandler handler;
+    GuiMessageHandler handler;
     ShownBox shown;
     std::atomic<bool> closed = false;
     std::atomic<bool> workerDone = false;
@@ -86,7 +86,7 @@ TEST(GuiMessageHandlerTest, AWorkerWaitsUntilItsBoxIsClosed) {
 TEST(GuiMessageHandlerTest, PutsThePreviousHandlerBack) {
     std::vector<Message> seen;
     const MessageHandler previous = SetMessageHandler([&](const Message& message) { seen.push_back(message); });
-    { const GuiMessageHandler handler; }
+    { GuiMessageHandler handler; }
     ShowMessage("text", "caption");
     EXPECT_EQ(seen, (std::vector<Message>{{"text", "caption", MessageIcon::None}}));
     SetMessageHandler(previous);
