@@ -144,8 +144,11 @@ void CalendarPane::OnEntryClick(QListWidgetItem* item) {
     editPane_->ShowEntry(entry);
     context_->currentDate = date;
     previewView_->SetImage(context_->settings->DataBaseDirPath + entry.imageName);
-    const QSignalBlocker blocker(monthCalendar_);
-    monthCalendar_->setSelectedDate(LocalDate(date));
+    {
+        const QSignalBlocker blocker(monthCalendar_);
+        monthCalendar_->setSelectedDate(LocalDate(date));
+    }
+    OnGetDayState();
 }
 
 void CalendarPane::OnGetDayState() {

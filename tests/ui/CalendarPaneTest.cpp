@@ -131,7 +131,10 @@ TEST_F(CalendarPaneTest, ClickingAnEntryMakesItCurrent) {
     WritePhoto(databaseFolder() + entry.imageName, 500, 375, "");
     Start();
     Find<CalendarPane>("calendarPane").ShowDay(entry.date);
-    QTest::mouseClick(Calendar().findChild<QToolButton*>("qt_calendar_prevmonth"), Qt::LeftButton);
+    // Paged away, the list still shows the day; a click brings its month back.
+    for (int i = 0; i < 2; ++i) {
+        QTest::mouseClick(Calendar().findChild<QToolButton*>("qt_calendar_prevmonth"), Qt::LeftButton);
+    }
 
     ASSERT_EQ(List().count(), 2);
     auto& preview = Find<ImagePreviewView>("previewView");
