@@ -1,9 +1,9 @@
-#include "platform/MessageBox.h"
 #include "site/EntryPath.h"
 #include "site/LocalCalendar.h"
 #include "site/NodeQueries.h"
 #include "site/SiteRenderer.h"
 #include "store/Errors.h"
+#include "store/OperationFailure.h"
 
 namespace pixtora {
 
@@ -22,7 +22,7 @@ XmlNode SiteRenderer::GetCalendarNode(const CTime& t, const XmlDocument& log, co
         // released once it is written.
         calendarCache.emplace(monthStart, calendar.cloneNode(true));
     } catch (...) {
-        ShowMessage("GetCalendarNode() Exception occurred", "Error");
+        ShowOperationFailure("GetCalendarNode");
     }
     return calendar;
 }

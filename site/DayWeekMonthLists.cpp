@@ -1,10 +1,10 @@
 #include <exception>
 #include <optional>
 
-#include "platform/MessageBox.h"
 #include "site/EntryPath.h"
 #include "site/LocalCalendar.h"
 #include "site/SiteRenderer.h"
+#include "store/OperationFailure.h"
 
 namespace pixtora {
 namespace {
@@ -108,7 +108,7 @@ int SiteRenderer::GetDailyWeeklyMonthlyNodes(const std::string& outext, const st
     } catch (const SinkFailed&) {
         std::rethrow_exception(sinkError);
     } catch (...) {
-        if (report) ShowMessage("GetDailyWeeklyMonthlyNodes() Exception occurred", "Error");
+        if (report) ShowOperationFailure("GetDailyWeeklyMonthlyNodes");
     }
     return 1;
 }

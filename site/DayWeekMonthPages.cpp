@@ -3,6 +3,7 @@
 #include "site/NodeQueries.h"
 #include "site/SiteRenderer.h"
 #include "store/Errors.h"
+#include "store/OperationFailure.h"
 
 namespace pixtora {
 
@@ -56,7 +57,7 @@ int SiteRenderer::RenderDWM(std::string dailyXsl, std::string weeklyXsl, std::st
     } catch (const ShortError& error) {
         ShowMessage(error.what(), "Error");
     } catch (...) {
-        ShowMessage("RenderDWM() Exception occurred", "Error");
+        ShowOperationFailure("RenderDWM");
     }
     return 1;
 }

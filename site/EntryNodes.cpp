@@ -4,6 +4,7 @@
 #include "site/SiteRenderer.h"
 #include "store/EntryElement.h"
 #include "store/Errors.h"
+#include "store/OperationFailure.h"
 
 namespace pixtora {
 
@@ -88,7 +89,7 @@ XmlNode SiteRenderer::GetSingleEntryNode(CTime date, const std::string& outext, 
     } catch (const ShortError& error) {
         ShowMessage(error.what(), "Error");
     } catch (...) {
-        ShowMessage("GetSingleEntryNode() Exception occurred", "Error");
+        ShowOperationFailure("GetSingleEntryNode");
     }
     return element;
 }

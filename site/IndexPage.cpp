@@ -1,6 +1,6 @@
-#include "platform/MessageBox.h"
 #include "site/SiteRenderer.h"
 #include "store/Errors.h"
+#include "store/OperationFailure.h"
 
 namespace pixtora {
 
@@ -21,7 +21,7 @@ int SiteRenderer::RenderIndex(std::string xsl, std::string out, std::string oute
         root.appendChild(GetCalendarNode(indexDate, log, out, outext));
         PublishPage(page, stylesheet, {PageKind::Index, "RenderIndex", xsl, "index.html", out, 1});
     } catch (...) {
-        ShowMessage("RenderIndex() Exception occurred", "Error");
+        ShowOperationFailure("RenderIndex");
     }
     return 1;
 }
@@ -35,7 +35,7 @@ XmlNode SiteRenderer::GetIndexNode(const std::string& type, const std::string& o
             if (!weeks.empty()) return weeks.front().documentElement();
         }
     } catch (...) {
-        ShowMessage("GetIndexNode() Exception occurred", "Error");
+        ShowOperationFailure("GetIndexNode");
     }
     return {};
 }

@@ -1,9 +1,9 @@
-#include "platform/MessageBox.h"
 #include "site/EntryPath.h"
 #include "site/LocalCalendar.h"
 #include "site/NodeQueries.h"
 #include "site/SiteRenderer.h"
 #include "store/Errors.h"
+#include "store/OperationFailure.h"
 
 namespace pixtora {
 namespace {
@@ -43,7 +43,7 @@ XmlNode SiteRenderer::GetMonthlyNavigatorNode(CTime t, const std::string& out, i
         // released once it is written.
         monthNavCache.emplace(monthStart, nav.cloneNode(true));
     } catch (...) {
-        ShowMessage("GetMonthlyNavigatorNode() Exception occurred", "Error");
+        ShowOperationFailure("GetMonthlyNavigatorNode");
     }
     return nav;
 }
@@ -105,7 +105,7 @@ XmlNode SiteRenderer::CreateMonthlyNavFileNode(const std::string& out, CTime t) 
         AppendTextElement(file, document, "date", FormatTime(t, "%Y-%m-%d"));
         file.setAttribute("filename", basePath + EntryPath(t, EntryPathKind::MonthlyPage) + out);
     } catch (...) {
-        ShowMessage("CreateMonthlyNavFileNode() Exception occurred", "Error");
+        ShowOperationFailure("CreateMonthlyNavFileNode");
     }
     return file;
 }

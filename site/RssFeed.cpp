@@ -3,10 +3,10 @@
 #include <filesystem>
 #include <system_error>
 
-#include "platform/MessageBox.h"
 #include "site/EntryPath.h"
 #include "site/NodeQueries.h"
 #include "site/SiteRenderer.h"
+#include "store/OperationFailure.h"
 
 namespace pixtora {
 namespace {
@@ -72,7 +72,7 @@ int SiteRenderer::RenderRSS(std::string outext) {
         }
         uploads.push_back({"rss.xml", path, 1, 0});
     } catch (...) {
-        ShowMessage("RenderRSS() Exception occurred", "Error");
+        ShowOperationFailure("RenderRSS");
     }
     return 1;
 }

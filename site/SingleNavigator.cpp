@@ -1,11 +1,11 @@
 #include <algorithm>
 
-#include "platform/MessageBox.h"
 #include "site/EntryPath.h"
 #include "site/NodeQueries.h"
 #include "site/SiteRenderer.h"
 #include "store/EntryElement.h"
 #include "store/Errors.h"
+#include "store/OperationFailure.h"
 
 namespace pixtora {
 namespace {
@@ -28,7 +28,7 @@ XmlNode SiteRenderer::GetSingleNavigatorNode(CTime t, const std::string& outext,
         nav.setAttribute("type", "single");
         BuildSingleNavigator(index, t, outext, count, nav);
     } catch (...) {
-        ShowMessage("GetSingleNavigatorNode() Exception occurred", "Error");
+        ShowOperationFailure("GetSingleNavigatorNode");
     }
     return nav;
 }
@@ -104,7 +104,7 @@ XmlNode SiteRenderer::NavFile(const std::string& outext, const EntryIndex::Entry
         }
         return file;
     } catch (...) {
-        ShowMessage("CreateNavFileNode() Exception occurred", "Error");
+        ShowOperationFailure("CreateNavFileNode");
         return {};
     }
 }

@@ -1,5 +1,5 @@
-#include "platform/MessageBox.h"
 #include "site/SiteRenderer.h"
+#include "store/OperationFailure.h"
 
 namespace pixtora {
 
@@ -19,7 +19,7 @@ int SiteRenderer::RenderSingle(std::string out, std::string outext) {
                          FormatTime(t, "%Y/%m/%d/%H%M%S.") + outext, 1});
         }
     } catch (...) {
-        ShowMessage("RenderSingle() Exception occurred", "Error");
+        ShowOperationFailure("RenderSingle");
     }
     return 1;
 }

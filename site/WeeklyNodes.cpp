@@ -1,6 +1,6 @@
-#include "platform/MessageBox.h"
 #include "site/EntryPath.h"
 #include "site/SiteRenderer.h"
+#include "store/OperationFailure.h"
 
 namespace pixtora {
 
@@ -51,7 +51,7 @@ DocumentList SiteRenderer::GetWeeklyNodes(CTime from, const std::string& outext,
         }
         if (current) weeks.push_back(*current);
     } catch (...) {
-        ShowMessage("GetWeeklyNodes() Exception occurred", "Error");
+        ShowOperationFailure("GetWeeklyNodes");
     }
     return weeks;
 }

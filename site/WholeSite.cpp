@@ -1,9 +1,9 @@
 #include <string_view>
 
-#include "platform/MessageBox.h"
 #include "site/NodeQueries.h"
 #include "site/SiteRenderer.h"
 #include "store/Errors.h"
+#include "store/OperationFailure.h"
 
 namespace pixtora {
 namespace {
@@ -71,7 +71,7 @@ int SiteRenderer::RenderAll() {
         if (!files) throw ShortError(unreadable);
         QueueThemeFiles(*files);
     } catch (...) {
-        ShowMessage("RenderAll() Exception occurred", "Error");
+        ShowOperationFailure("RenderAll");
     }
     return 1;
 }
