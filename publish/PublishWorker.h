@@ -1,0 +1,32 @@
+#pragma once
+
+#include <chrono>
+#include <optional>
+
+#include "publish/PublishContext.h"
+
+namespace pixtora {
+
+// How the worker retries a file the server did not take.
+struct RetryPolicy {
+    // The pause after a failed attempt, before reconnecting.
+    std::chrono::milliseconds retryWait{2000};
+    // Attempts per file; none: the settings' MaxUploadAttempts.
+    std::optional<int> maxAttempts;
+};
+
+// The publish worker: renders the site into the output folder, builds the upload list,
+// connects to the server and uploads the list from front to back, moving
+// EarliestNotPublished and saving the settings after each entry image, and finally
+// reports the outcome in the dialog. It looks at the running flag only after
+// connecting and before each file, and ends there without the final report once the
+// flag is 0. Returns 0.
+int PublishThreadProc(PublishContext* context, RetryPolicy retry = {});
+
+// The end of a publish, on the worker: on success the button reads "Success!", the
+// theme counts as sent (NewTheme 0), EarliestNotPublished becomes the current time and
+// the link to the site shows; on failure the button reads "Close". The settings are
+// saved in both cases. Returns 1.
+int OnPublishFinished(PublishContext& context, bool success);
+
+}  // namespace pixtora

@@ -1,0 +1,334 @@
+// The publish worker driven to the end against a real FTP server on loopback, with a
+// dialog that records what reaches it.
+
+#include "publish/PublishWorker.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <ctime>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "publish/PublishJob.h"
+#include "tests/support/SamplePublish.h"
+
+namespace pixtora {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::FtpServer;
+using testing::ReadFile;
+
+// Called with each log line as it reaches the dialog, on the worker thread, where a
+// test plays the user or the server.
+using LineHook = std::function<void(const std::string& line, PublishJob& job)>;
+
+// What reached the dialog during one publish.
+struct Report {
+    std::vector<std::string> lines;
+    std::vector<int> positions;
+    std::vector<std::string> buttons;
+    bool linkShown = false;
+};
+
+class RecordedWindow : public PublishWindow {
+public:
+    RecordedWindow(PublishJob& job, LineHook hook = {}) : job_(job), hook_(std::move(hook)) {}
+
+    void AppendLogLine(const std::string& text) override {
+        report.lines.push_back(text);
+        if (hook_) hook_(text, job_);
+    }
+    void SetProgress(int percent) override { report.positions.push_back(percent); }
+    int Running() const override { return job_.context.running; }
+    void SetButtonText(const std::string& text) override { report.buttons.push_back(text); }
+    void ShowSiteLink() override { report.linkShown = true; }
+
+    Report report;
+
+private:
+    PublishJob& job_;
+    LineHook hook_;
+};
+
+// A short pause and a few attempts, so that no test sleeps long.
+const RetryPolicy kQuickRetry{std::chrono::milliseconds(10), 3};
+
+// The lines of a publish up to the connection, "Starting rendering..." being the
+// dialog's own.
+const std::vector<std::string> kPreparing = {
+    "Reading theme file...",          "Rendering index...",
+    "Rendering weekly, monthly and daily...", "Rendering RSS...",
+    "Rendering single...",            "Rendering Theme images...",
+    "Computing changes to pixtora...", "Build list of images to upload...",
+    "Connecting to server...",
+};
+
+const std::vector<int> kPositions = {10, 10, 10, 8, 10, 10, 12, 50, 55, 60, 100};
+
+std::vector<std::string> Concat(std::vector<std::string> first, const std::vector<std::string>& second) {
+    first.insert(first.end(), second.begin(), second.end());
+    return first;
+}
+
+std::vector<std::string> PutLines(const UploadList& uploads) {
+    std::vector<std::string> lines;
+    for (const UploadItem& item : uploads) lines.push_back("PUT: " + item.remotePath);
+    return lines;
+}
+
+// The entry images a publish sent, in the order sent.
+std::vector<std::string> ImagesSent(const Report& report) {
+    std::vector<std::string> images;
+    for (const std::string& line : report.lines) {
+        if (line.starts_with("PUT: ") && line.ends_with(".jpg")) images.push_back(line.substr(5));
+    }
+    return images;
+}
+
+class PublishWorkerTest : public ::testing::Test, protected testing::SamplePublish {
+protected:
+    // Runs one publish to the end of its worker.
+    Report Publish(RetryPolicy retry = kQuickRetry, LineHook hook = {}) {
+        PublishJob job(retry);
+        job.context.database = &database;
+        job.context.settings = &settings;
+        RecordedWindow window(job, std::move(hook));
+        job.StartPublishThread(&window);
+        job.Wait();
+        return window.report;
+    }
+
+    const std::vector<std::string> dates = SampleDates();
+};
+
+TEST_F(PublishWorkerTest, SendsTheRenderedSiteAndReportsEachStep) {
+    const UploadList expected = ExpectedUploads();
+    ASSERT_EQ(expected.back().remotePath, "images/logo.gif");
+    const CTime before = std::time(nullptr);
+    const Report report = Publish();
+    const CTime after = std::time(nullptr);
+
+    EXPECT_EQ(report.lines, Concat(Concat(kPreparing, {"Connected to server..."}),
+                                   Concat(PutLines(expected), {"Finished..."})));
+    EXPECT_EQ(report.positions, kPositions);
+    EXPECT_EQ(report.buttons, std::vector<std::string>{"Success!"});
+    EXPECT_TRUE(report.linkShown);
+    EXPECT_TRUE(boxes.messages().empty());
+
+    // The server holds exactly the site the renderer makes, byte for byte, each file in
+    // its folder below the server directory.
+    std::vector<std::string> remote;
+    for (const UploadItem& item : expected) {
+        SCOPED_TRACE(item.remotePath);
+        remote.push_back("www/" + item.remotePath);
+        EXPECT_EQ(ReadFile(server.root() / "www" / item.remotePath), ReadFile(item.localPath));
+    }
+    std::sort(remote.begin(), remote.end());
+    EXPECT_EQ(FilesOnServer(), remote);
+
+    // Pages sent with the delete mark have left the output folder; the day, week and
+    // month pages stay.
+    std::vector<std::string> kept;
+    for (const UploadItem& item : expected) {
+        const bool page = !item.localPath.starts_with(settings.DataBaseDirPath) &&
+                          !item.localPath.starts_with(settings.StyleSheetDirPath);
+        if (page && item.deleteAfterUpload == 0) kept.push_back(fs::path(item.localPath).filename());
+    }
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(OutputFiles(), kept);
+
+    // The theme went out, and the whole log counts as published.
+    const Settings stored = StoredSettings();
+    EXPECT_EQ(stored.NewTheme, 0);
+    EXPECT_GE(stored.EarliestNotPublished, before);
+    EXPECT_LE(stored.EarliestNotPublished, after);
+    EXPECT_EQ(settings.EarliestNotPublished, stored.EarliestNotPublished);
+}
+
+TEST_F(PublishWorkerTest, ANewPublishSendsTheImagesFromTheAddedEntryOn) {
+    ASSERT_EQ(Publish().buttons, std::vector<std::string>{"Success!"});
+    // Added between the second and the third entry: the third one's images go again.
+    AddEntry("2006-01-15 09:00:00");
+    const UploadList expected = ExpectedUploads();
+    const Report report = Publish();
+
+    EXPECT_EQ(ImagesSent(report), Concat(ImagesOf("2006-01-15 09:00:00"), ImagesOf(dates[2])));
+    EXPECT_EQ(report.lines, Concat(Concat(kPreparing, {"Connected to server..."}),
+                                   Concat(PutLines(expected), {"Finished..."})));
+    // The theme went with the first publish.
+    EXPECT_EQ(std::count(report.lines.begin(), report.lines.end(), "PUT: style.css"), 0);
+    EXPECT_EQ(report.buttons, std::vector<std::string>{"Success!"});
+}
+
+TEST_F(PublishWorkerTest, AServerItCannotLogOnToEndsThePublishWithNothingSent) {
+    struct Case {
+        const char* name;
+        void (*spoil)(Settings&);
+    };
+    const Case cases[] = {
+        {"wrong password", [](Settings& s) { s.FtpPassword = "not-the-password"; }},
+        {"nothing listening", [](Settings& s) { s.FtpPort = testing::UnusedPort(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.PointSettingsAt(settings);
+        c.spoil(settings);
+        const Report report = Publish();
+        EXPECT_EQ(report.lines, Concat(kPreparing, {"Error Connecting to server...", "Finished..."}));
+        EXPECT_EQ(report.positions, kPositions);
+        EXPECT_EQ(report.buttons, std::vector<std::string>{"Close"});
+        EXPECT_FALSE(report.linkShown);
+        // Saved, but unchanged.
+        const Settings stored = StoredSettings();
+        EXPECT_EQ(stored.EarliestNotPublished, 0);
+        EXPECT_EQ(stored.NewTheme, 1);
+        EXPECT_EQ(stored.FtpPort, settings.FtpPort);
+    }
+    EXPECT_EQ(server.Logins(), 0);
+    EXPECT_EQ(FilesOnServer(), std::vector<std::string>{});
+}
+
+TEST_F(PublishWorkerTest, AFileTheServerRefusesEndsThePublishAndTheNextOneResumesFromTheLastImageSent) {
+    const std::string refused = ImagesOf(dates[2])[0];
+    server.RefuseWritesUnder("www/" + fs::path(refused).parent_path().string());
+    const Report report = Publish();
+
+    std::vector<std::string> lines = Concat(kPreparing, {"Connected to server..."});
+    for (const std::string& image : Concat(ImagesOf(dates[0]), ImagesOf(dates[1]))) lines.push_back("PUT: " + image);
+    for (int attempt = 0; attempt < 3; ++attempt) lines = Concat(lines, {"Error uploading: " + refused, "Reconnected."});
+    lines.push_back("Finished...");
+    EXPECT_EQ(report.lines, lines);
+    EXPECT_EQ(report.buttons, std::vector<std::string>{"Close"});
+    EXPECT_FALSE(report.linkShown);
+    EXPECT_EQ(server.Logins(), 4);
+    // The mark stands at the entry of the last image sent; the theme is still to go.
+    EXPECT_EQ(settings.EarliestNotPublished, ParseDateTime(dates[1]));
+    EXPECT_EQ(StoredSettings().EarliestNotPublished, ParseDateTime(dates[1]));
+    EXPECT_EQ(StoredSettings().NewTheme, 1);
+
+    // To a server that takes everything: that entry goes again whole, and no image is
+    // left out.
+    FtpServer open;
+    open.PointSettingsAt(settings);
+    const Report next = Publish();
+    EXPECT_EQ(ImagesSent(next), Concat(ImagesOf(dates[1]), ImagesOf(dates[2])));
+    EXPECT_EQ(next.buttons, std::vector<std::string>{"Success!"});
+    EXPECT_EQ(ReadFile(open.root() / "www/images/logo.gif"), ReadFile(settings.StyleSheetDirPath + "logo.gif"));
+}
+
+TEST_F(PublishWorkerTest, ServerThatGoesAwayAndComesBackGetsTheWholeSite) {
+    const UploadList expected = ExpectedUploads();
+    const std::string lastBefore = ImagesOf(dates[0])[1];
+    const std::string interrupted = ImagesOf(dates[1])[0];
+    int errors = 0;
+    const Report report = Publish({std::chrono::milliseconds(10), 5}, [&](const std::string& line, PublishJob&) {
+        if (line == "PUT: " + lastBefore) server.Stop();
+        if (line.starts_with("Error uploading: ") && ++errors == 2) server.Start();
+    });
+
+    std::vector<std::string> lines = Concat(kPreparing, {"Connected to server..."});
+    for (const std::string& put : PutLines(expected)) {
+        if (put == "PUT: " + interrupted) {
+            lines = Concat(lines, {"Error uploading: " + interrupted, "Failed to reconnect.",
+                                   "Error uploading: " + interrupted, "Reconnected."});
+        }
+        lines.push_back(put);
+    }
+    lines.push_back("Finished...");
+    EXPECT_EQ(report.lines, lines);
+    EXPECT_EQ(report.buttons, std::vector<std::string>{"Success!"});
+    EXPECT_EQ(FilesOnServer().size(), expected.size());
+}
+
+TEST_F(PublishWorkerTest, StopDuringRenderingStillRendersAndConnectsButSendsAndChangesNothing) {
+    const std::string storedBefore = ReadFile(userFolders.keyFile());
+    const Report report = Publish(kQuickRetry, [](const std::string& line, PublishJob& job) {
+        if (line == "Rendering index...") job.Stop();
+    });
+
+    // Nothing reaches the dialog after Stop, and there is no final report.
+    EXPECT_EQ(report.lines, (std::vector<std::string>{"Reading theme file...", "Rendering index..."}));
+    EXPECT_TRUE(report.buttons.empty());
+    EXPECT_FALSE(report.linkShown);
+    // The worker went on to the end of the rendering and the connection.
+    for (const char* page : {"index.html", "rss.xml", "20060120184500.html"}) {
+        EXPECT_TRUE(fs::exists(settings.OutputDirPath + page)) << page;
+    }
+    EXPECT_EQ(server.Logins(), 1);
+    EXPECT_EQ(FilesOnServer(), std::vector<std::string>{});
+    EXPECT_EQ(ReadFile(userFolders.keyFile()), storedBefore);
+    EXPECT_EQ(settings.EarliestNotPublished, 0);
+    EXPECT_EQ(settings.NewTheme, 1);
+}
+
+TEST_F(PublishWorkerTest, StopWhileTheLastFileIsSentStillMakesTheFinalReport) {
+    // The last file fails once, and the user presses Stop before the next attempt.
+    const std::string logo = settings.StyleSheetDirPath + "logo.gif";
+    const fs::path aside = dir.path() / "logo.gif";
+    fs::rename(logo, aside);
+    const CTime before = std::time(nullptr);
+    const Report report = Publish(kQuickRetry, [&](const std::string& line, PublishJob& job) {
+        if (line == "Error uploading: images/logo.gif") {
+            fs::rename(aside, logo);
+            job.Stop();
+        }
+    });
+
+    EXPECT_EQ(report.lines.back(), "Error uploading: images/logo.gif");
+    EXPECT_EQ(report.buttons, std::vector<std::string>{"Success!"});
+    EXPECT_TRUE(report.linkShown);
+    EXPECT_EQ(ReadFile(server.root() / "www/images/logo.gif"), ReadFile(logo));
+    const Settings stored = StoredSettings();
+    EXPECT_EQ(stored.NewTheme, 0);
+    EXPECT_GE(stored.EarliestNotPublished, before);
+}
+
+TEST_F(PublishWorkerTest, APageThatFailsEveryAttemptStaysInTheOutputFolder) {
+    settings.EarliestNotPublished = ParseDateTime("2007-01-01 00:00:00");  // no image to send
+    server.RefuseWritesUnder("www");
+    const Report report = Publish({std::chrono::milliseconds(10), 2});
+
+    EXPECT_EQ(report.lines, Concat(kPreparing, {"Connected to server...", "Error uploading: index.html", "Reconnected.",
+                                                "Error uploading: index.html", "Reconnected.", "Finished..."}));
+    EXPECT_EQ(report.buttons, std::vector<std::string>{"Close"});
+    EXPECT_TRUE(fs::exists(settings.OutputDirPath + "index.html"));
+}
+
+TEST_F(PublishWorkerTest, NothingToSendAfterConnectingIsASuccess) {
+    // Without theme.xml no page is made, and every image is published already.
+    fs::remove(settings.StyleSheetDirPath + "theme.xml");
+    settings.EarliestNotPublished = ParseDateTime("2007-01-01 00:00:00");
+    const Report report = Publish();
+
+    EXPECT_EQ(report.lines, (std::vector<std::string>{"Reading theme file...", "Computing changes to pixtora...",
+                                                      "Build list of images to upload...", "Connecting to server...",
+                                                      "Connected to server...", "Finished..."}));
+    EXPECT_EQ(boxes.messages(), (std::vector<Message>{{"RenderAll() Exception occurred", "Error"}}));
+    EXPECT_EQ(report.buttons, std::vector<std::string>{"Success!"});
+}
+
+TEST_F(PublishWorkerTest, TheNextPublishWaitsForTheWorkerOfTheLastOne) {
+    PublishJob job(kQuickRetry);
+    job.context.database = &database;
+    job.context.settings = &settings;
+    RecordedWindow first(job);
+    bool firstWasDone = false;
+    RecordedWindow second(job, [&](const std::string& line, PublishJob&) {
+        if (line == "Reading theme file...") firstWasDone = first.report.buttons.size() == 1;
+    });
+    job.StartPublishThread(&first);
+    EXPECT_TRUE(job.WorkerRunning());
+    job.StartPublishThread(&second);
+    job.Wait();
+    EXPECT_FALSE(job.WorkerRunning());
+    EXPECT_TRUE(firstWasDone);
+    EXPECT_EQ(first.report.buttons, std::vector<std::string>{"Success!"});
+    EXPECT_EQ(second.report.buttons, std::vector<std::string>{"Success!"});
+}
+
+}  // namespace
+}  // namespace pixtora
