@@ -57,15 +57,8 @@ private:
 // A short pause and a few attempts, so that no test sleeps long.
 const RetryPolicy kQuickRetry{std::chrono::milliseconds(10), 3};
 
-// The lines of a publish up to the connection, "Starting rendering..." being the
-// dialog's own.
-const std::vector<std::string> kPreparing = {
-    "Reading theme file...",          "Rendering index...",
-    "Rendering weekly, monthly and daily...", "Rendering RSS...",
-    "Rendering single...",            "Rendering Theme images...",
-    "Computing changes to pixtora...", "Build list of images to upload...",
-    "Connecting to server...",
-};
+// The lines of a publish up to the connection ("Starting rendering..." is the dialog's own).
+const std::vector<std::string> kPreparing = testing::SamplePublish::LinesUpToConnecting();
 
 const std::vector<int> kPositions = {10, 10, 10, 8, 10, 10, 12, 50, 55, 60, 100};
 

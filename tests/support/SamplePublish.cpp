@@ -77,6 +77,18 @@ std::vector<std::string> SamplePublish::ImagesOf(const std::string& date) {
     return {ImageName(date, "t_p.jpg"), ImageName(date, "_p.jpg")};
 }
 
+std::vector<std::string> SamplePublish::LinesUpToConnecting() {
+    return {"Reading theme file...",
+            "Rendering index...",
+            "Rendering weekly, monthly and daily...",
+            "Rendering RSS...",
+            "Rendering single...",
+            "Rendering Theme images...",
+            "Computing changes to pixtora...",
+            "Build list of images to upload...",
+            "Connecting to server..."};
+}
+
 UploadList SamplePublish::ExpectedUploads() {
     Settings own = settings;
     own.OutputDirPath = expectedOutput_.string() + "/";

@@ -32,6 +32,9 @@ public:
     // The stored paths of an entry's thumbnail and main image, in upload order.
     static std::vector<std::string> ImagesOf(const std::string& date);
 
+    // The worker's log lines of a publish up to "Connecting to server...".
+    static std::vector<std::string> LinesUpToConnecting();
+
     // The upload list a renderer of its own makes of the log and the settings as they
     // are now, rendered into a folder of its own.
     UploadList ExpectedUploads();
