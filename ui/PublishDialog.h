@@ -35,11 +35,15 @@ public:
     // Clears the running flag.
     ~PublishDialog() override;
 
+    // Adds a line to the log.
     void AppendLogLine(const std::string& text) override;
+    // Moves the progress bar.
     void SetProgress(int percent) override;
-    // The job's running flag; read on the caller's thread.
+    // The job's running flag, read on the caller's thread.
     int Running() const override;
+    // Sets the text of the button.
     void SetButtonText(const std::string& text) override;
+    // Shows the done text and the link.
     void ShowSiteLink() override;
 
     // Ignores the cancel command, so neither Escape nor the close box ends the dialog.
