@@ -34,9 +34,11 @@ struct Report {
     bool linkShown = false;
 };
 
+// A dialog that records every call of the worker; log lines and progress reach it
+// only while the job's running flag is 1, as with the real one.
 class RecordedWindow : public PublishWindow {
 public:
-    RecordedWindow(PublishJob& job, LineHook hook = {}) : job_(job), hook_(std::move(hook)) {}
+    explicit RecordedWindow(PublishJob& job, LineHook hook = {}) : job_(job), hook_(std::move(hook)) {}
 
     void AppendLogLine(const std::string& text) override {
         report.lines.push_back(text);
