@@ -98,6 +98,8 @@ void EntryEditPane::ReadBoxes() {
 }
 
 void EntryEditPane::StoreShownEntry() {
+    // The box loses the focus to the progress dialog too; the publish stored its text.
+    if (!context_->frame->WaitUntilLogMayChange()) return;
     context_->database->StoreEntry(shownEntry_);
     context_->frame->EnableSave(true);
 }

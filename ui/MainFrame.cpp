@@ -16,6 +16,7 @@
 #include "ui/CalendarPane.h"
 #include "ui/EntryEditPane.h"
 #include "ui/ImagePreviewView.h"
+#include "ui/Publisher.h"
 #include "ui/ToolBarEx.h"
 
 namespace pixtora {
@@ -53,6 +54,7 @@ MainFrame::MainFrame() {
     appContext_.frame = this;
     WithXmlDocuments([this] { LoadSettings(); });
     WithXmlDocuments([this] { OpenDatabase(); });
+    publisher_ = std::make_unique<Publisher>(*database_, *settings_);
     setWindowTitle("Pixtora");
     setWindowIcon(ProgramIcon());
     createActions();
@@ -71,6 +73,12 @@ MainFrame::~MainFrame() {
 }
 
 void MainFrame::EnableSave(bool enabled) { saveAction_->setEnabled(enabled); }
+
+bool MainFrame::WaitUntilLogMayChange() {
+    if (publisher_->DialogOpen()) return false;
+    publisher_->WaitForWorker();
+    return true;
+}
 
 void MainFrame::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);

@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "store/EntryDatabase.h"
 #include "store/Settings.h"
+#include "store/XmlEntryDatabase.h"
 #include "ui/AppContext.h"
 
 class QAction;
@@ -16,6 +16,7 @@ namespace pixtora {
 class CalendarPane;
 class EntryEditPane;
 class ImagePreviewView;
+class Publisher;
 class ToolBarEx;
 
 // The program's one window "Pixtora": the toolbar, the calendar pane on the left, the
@@ -36,6 +37,11 @@ public:
 
     // Enables or disables Save, which marks changes of the log not yet written.
     void EnableSave(bool enabled);
+    // Returns once the log and the settings may change: a publish worker reads the one
+    // and writes the other until it ends, so this waits for a worker still running
+    // after Stop. False while the progress dialog is open: nothing may change them then
+    // (the commands that open it store the edit pane's texts first).
+    bool WaitUntilLogMayChange();
 
     // Insert: adds a photo chosen in the "Add Entry" chooser as a new entry and shows it.
     void OnAddEntry();
@@ -45,9 +51,10 @@ public:
     int OnDeleteEntry();
     // Settings: edits the settings in the settings sheet and saves them on OK.
     void OnSettings();
-    // Publish: not connected to the publish dialog yet; does nothing.
+    // Publish: saves the log, then renders and uploads the site behind the progress dialog.
     void OnPublish();
-    // Re-Publish Everything: not connected to the publish dialog yet; does nothing.
+    // Re-Publish Everything: marks the theme as new and every image as unpublished, then
+    // publishes.
     void OnRePublishAll();
     // About: shows the About box.
     void OnAbout();
@@ -75,8 +82,10 @@ private:
     QWidget* DialogOwner();
 
     std::unique_ptr<Settings> settings_;
-    std::unique_ptr<EntryDatabase> database_;
+    std::unique_ptr<XmlEntryDatabase> database_;
     AppContext appContext_;
+    // Declared after the log and the settings: it waits for its worker before they go.
+    std::unique_ptr<Publisher> publisher_;
 
     QAction* insertAction_ = nullptr;
     QAction* deleteAction_ = nullptr;

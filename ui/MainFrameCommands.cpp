@@ -10,11 +10,13 @@
 #include "ui/ImagePreviewView.h"
 #include "ui/InsertImageDialog.h"
 #include "ui/MainFrame.h"
+#include "ui/Publisher.h"
 #include "ui/SettingsSheet.h"
 
 namespace pixtora {
 
 void MainFrame::OnAddEntry() {
+    WaitUntilLogMayChange();
     EntryFileDialog chooser(DialogOwner());
     if (chooser.exec() != QDialog::Accepted) return;
     InsertImageDialog dateDialog(DialogOwner());
@@ -35,6 +37,7 @@ void MainFrame::OnAddEntry() {
 }
 
 void MainFrame::OnSave() {
+    WaitUntilLogMayChange();
     editPane_->StoreEditedText();
     database_->SaveDatabase(DatabasePath());
     EnableSave(false);
@@ -42,6 +45,7 @@ void MainFrame::OnSave() {
 
 int MainFrame::OnDeleteEntry() {
     if (!appContext_.currentDate) return 0;
+    WaitUntilLogMayChange();
     database_->DeleteEntry(editPane_->entryDate());
     EnableSave(true);
     calendarPane_->ShowDay(*appContext_.currentDate);
@@ -51,6 +55,7 @@ int MainFrame::OnDeleteEntry() {
 }
 
 void MainFrame::OnSettings() {
+    WaitUntilLogMayChange();
     SettingsSheet sheet(DialogOwner());
     sheet.LoadSettings(settings_.get());
     if (sheet.exec() != QDialog::Accepted) return;
@@ -58,9 +63,19 @@ void MainFrame::OnSettings() {
     settings_->Save();
 }
 
-void MainFrame::OnPublish() {}
+void MainFrame::OnPublish() {
+    OnSave();
+    publisher_->Run(DialogOwner());
+}
 
-void MainFrame::OnRePublishAll() {}
+void MainFrame::OnRePublishAll() {
+    WaitUntilLogMayChange();
+    settings_->NewTheme = 1;
+    OnSave();
+    settings_->EarliestNotPublished = 0;
+    settings_->Save();
+    publisher_->Run(DialogOwner());
+}
 
 void MainFrame::OnAbout() {
     AboutDialog about(DialogOwner());

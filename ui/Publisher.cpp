@@ -37,7 +37,9 @@ Publisher::~Publisher() {
 void Publisher::Run(QWidget* parent) {
     WaitForWorker();
     dialog_ = std::make_unique<PublishDialog>(job_, parent);
+    dialogOpen_ = true;
     dialog_->exec();
+    dialogOpen_ = false;
     if (!job_.WorkerRunning()) WaitForWorker();
 }
 

@@ -40,11 +40,14 @@ public:
     void WaitForWorker();
     // True while the worker of the last publish still runs.
     bool WorkerRunning() const { return job_.WorkerRunning(); }
+    // True while Run shows the progress dialog.
+    bool DialogOpen() const { return dialogOpen_; }
 
 private:
     PublishJob job_;
     // The dialog of the last publish, kept while its worker runs.
     std::unique_ptr<PublishDialog> dialog_;
+    bool dialogOpen_ = false;
 };
 
 }  // namespace pixtora

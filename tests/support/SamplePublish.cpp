@@ -27,6 +27,8 @@ std::vector<std::string> FilesBelow(const fs::path& folder) {
 
 }  // namespace
 
+std::filesystem::path SampleThemeFolder() { return PIXTORA_SAMPLE_THEME; }
+
 SamplePublish::SamplePublish() : expectedOutput_(dir.path() / "expected") {
     settings.Load();
     server.PointSettingsAt(settings);
@@ -38,7 +40,7 @@ SamplePublish::SamplePublish() : expectedOutput_(dir.path() / "expected") {
     settings.DataBaseDirPath = dir.folder() + "db/";
     settings.StyleSheetDirPath = dir.folder() + "theme/";
     fs::create_directories(settings.DataBaseDirPath);
-    fs::copy(PIXTORA_SAMPLE_THEME, settings.StyleSheetDirPath, fs::copy_options::recursive);
+    fs::copy(SampleThemeFolder(), settings.StyleSheetDirPath, fs::copy_options::recursive);
     database.LoadDatabase(settings.DataBaseDirPath + "database.xml");
     for (const std::string& date : SampleDates()) AddEntry(date);
     settings.EarliestNotPublished = 0;

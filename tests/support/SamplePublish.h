@@ -15,6 +15,9 @@
 
 namespace pixtora::testing {
 
+// The folder of the sample theme among the tests' fixtures.
+std::filesystem::path SampleThemeFolder();
+
 // Everything a publish needs, on this machine: a saved log of three entries from
 // January 2006 with their image files, a copy of the sample theme, fresh user folders
 // (the registry key and the output folder live there), a loopback FTP server, and

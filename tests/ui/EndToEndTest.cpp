@@ -10,13 +10,17 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 
 #include "store/XmlEntryDatabase.h"
 #include "tests/import/TestPhotos.h"
+#include "tests/support/FtpServer.h"
+#include "tests/support/SamplePublish.h"
 #include "tests/support/TempDir.h"
 #include "tests/ui/MainWindowFixture.h"
 #include "ui/EntryFileDialog.h"
 #include "ui/InsertImageDialog.h"
+#include "ui/PublishDialog.h"
 
 namespace pixtora::testing {
 namespace {
@@ -42,6 +46,23 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
     }
 
+    // Settings of an earlier run that publish with the sample theme to the server.
+    void UsePublishSettings() {
+        std::filesystem::create_directories(databaseFolder());
+        const std::filesystem::path theme = folders.root() / "theme";
+        std::filesystem::copy(SampleThemeFolder(), theme, std::filesystem::copy_options::recursive);
+        Settings settings;
+        settings.Load();
+        server.PointSettingsAt(settings);
+        settings.FtpDir = "/www/";
+        settings.DataBaseDirPath = databaseFolder();
+        settings.StyleSheetDirPath = theme.string() + "/";
+        settings.PixtoraTitle = "Shore";
+        settings.PixtoraURL = "http://example.org/shore/";
+        settings.DateFormat = "%d %B %Y";
+        settings.Save();
+    }
+
     // Types into a box of the edit pane as a user does: click into it, type, leave
     // with Tab.
     void TypeInto(QWidget& box, const QString& text) {
@@ -49,6 +70,8 @@ protected:
         QTest::keyClicks(&box, text);
         QTest::keyClick(&box, Qt::Key_Tab);
     }
+
+    FtpServer server;
 };
 
 TEST_F(EndToEndTest, AddTitleSaveRestartAndFindTheLogAsSaved) {
@@ -100,6 +123,66 @@ TEST_F(EndToEndTest, AddTitleSaveRestartAndFindTheLogAsSaved) {
     EXPECT_EQ(read.imageHeight, 375);
     EXPECT_EQ(read.cameraMake, "Brambleway Field 1");
     EXPECT_TRUE(std::filesystem::exists(databaseFolder() + read.thumbName));
+    EXPECT_TRUE(messages.messages().empty());
+}
+
+TEST_F(EndToEndTest, AddTitleSavePublishAndFindTheSiteOnTheServer) {
+    UsePublishSettings();
+    const std::string harbour = (folders.root() / "camera" / "harbour.jpg").string();
+    const std::string dunes = (folders.root() / "camera" / "dunes.jpg").string();
+    WritePhoto(harbour, 1024, 768, "2006:01:15 14:03:27");
+    WritePhoto(dunes, 800, 600, "2006:02:20 09:30:00");
+
+    Start();
+    Insert(harbour, "");
+    TypeInto(Find<QLineEdit>("titleEdit"), "Harbour");
+    Insert(dunes, "");
+    TypeInto(Find<QLineEdit>("titleEdit"), "Dunes");
+    Click("saveAction");
+
+    // Once the publish has ended, its log is kept and the button pressed.
+    std::string log;
+    QTimer whenDone;
+    QObject::connect(&whenDone, &QTimer::timeout, frame.get(), [&] {
+        auto* dialog = qobject_cast<PublishDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr) return;
+        QPushButton* button = dialog->findChild<QPushButton*>("stopButton");
+        if (button->text() == "Stop") return;
+        EXPECT_EQ(button->text(), "Success!");
+        log = dialog->findChild<QPlainTextEdit*>("logEdit")->toPlainText().toStdString();
+        QTest::mouseClick(button, Qt::LeftButton);
+    });
+    whenDone.start(10);
+    Click("publishAction");
+    whenDone.stop();
+    EXPECT_NE(log.find("PUT: 2006/02/20/093000_dunes.jpg"), std::string::npos) << log;
+
+    const std::filesystem::path site = server.root() / "www";
+    for (const char* file : {"index.html", "rss.xml", "2006/01/15/140327_harbour.jpg",
+                             "2006/01/15/140327t_harbour.jpg", "2006/02/20/093000_dunes.jpg",
+                             "2006/02/20/093000t_dunes.jpg", "2006/01/15/140327.html", "2006/02/20/index.html",
+                             "2006/02/index.html", "2006/09.html", "style.css"}) {
+        EXPECT_TRUE(std::filesystem::exists(site / file)) << file;
+    }
+    EXPECT_NE(ReadFile(site / "index.html").find("Dunes"), std::string::npos);
+    EXPECT_EQ(ReadFile(site / "2006/01/15/140327_harbour.jpg"),
+              ReadFile(databaseFolder() + "2006/01/15/140327_harbour.jpg"));
+    Stop();
+
+    // The publish saved the log first, and the settings remember the publish.
+    Start();
+    EXPECT_FALSE(SaveEnabled());
+    XmlEntryDatabase saved;
+    saved.LoadDatabase(databaseFolder() + "database.xml");
+    LogEntry read;
+    ASSERT_EQ(saved.GetEntry("2006-01-15 14:03:27", read), 1);
+    EXPECT_EQ(read.title, "Harbour");
+    ASSERT_EQ(saved.GetEntry("2006-02-20 09:30:00", read), 1);
+    EXPECT_EQ(read.title, "Dunes");
+    Settings stored;
+    stored.Load();
+    EXPECT_EQ(stored.NewTheme, 0);
+    EXPECT_NE(stored.EarliestNotPublished, 0);
     EXPECT_TRUE(messages.messages().empty());
 }
 
