@@ -15,14 +15,12 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::FtpServer;
+using testing::kLoopbackTimeouts;
 using testing::ReadFile;
 using testing::TempDir;
 using testing::UnusedPort;
 using testing::WriteFile;
 
-// Generous for loopback, so only the time-out tests ever reach them.
-constexpr FtpTimeouts kPatient{std::chrono::seconds(20), std::chrono::seconds(20),
-                               std::chrono::seconds(20)};
 constexpr FtpTimeouts kImpatient{std::chrono::seconds(1), std::chrono::seconds(1),
                                  std::chrono::seconds(1)};
 
@@ -70,7 +68,7 @@ protected:
 
     FtpServer server;
     TempDir local;
-    FtpClient client{kPatient};
+    FtpClient client{kLoopbackTimeouts};
 };
 
 TEST_F(FtpClientTest, StoresEveryByteUnchangedInTheCurrentFolder) {

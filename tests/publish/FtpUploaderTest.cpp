@@ -17,14 +17,12 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::FtpServer;
+using testing::kLoopbackTimeouts;
 using testing::ReadFile;
 using testing::TempDir;
 using testing::UnusedPort;
 using testing::WriteFile;
 
-// Generous for loopback: no test here waits for a time-out.
-constexpr FtpTimeouts kPatient{std::chrono::seconds(20), std::chrono::seconds(20),
-                               std::chrono::seconds(20)};
 
 class FtpUploaderTest : public ::testing::Test {
 protected:
@@ -60,7 +58,7 @@ protected:
     FtpServer server;
     TempDir local;
     Settings settings;
-    FtpUploader uploader{&settings, kPatient};
+    FtpUploader uploader{&settings, kLoopbackTimeouts};
     int files = 0;
 };
 
@@ -77,7 +75,7 @@ TEST_F(FtpUploaderTest, ConnectsToTheStoredPortAndCreatesTheServerDirectory) {
     EXPECT_EQ(OnServer("www/index.html"), "home");
 
     // An existing server directory is simply entered.
-    FtpUploader second(&settings, kPatient);
+    FtpUploader second(&settings, kLoopbackTimeouts);
     ASSERT_EQ(second.Connect(), 1);
     EXPECT_EQ(second.currentDir, "");
     ASSERT_EQ(second.PutFile(Item("rss.xml", "feed")), 1);

@@ -6,10 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "platform/FtpClient.h"
 #include "store/Settings.h"
 #include "tests/support/TempDir.h"
 
 namespace pixtora::testing {
+
+// Time-outs generous for loopback, so that only tests of the time-outs reach them.
+inline constexpr FtpTimeouts kLoopbackTimeouts{std::chrono::seconds(20), std::chrono::seconds(20),
+                                               std::chrono::seconds(20)};
 
 // A real FTP server on 127.0.0.1 for the tests: Debian's pyftpdlib, run with
 // /usr/bin/python3, serving a fresh temporary folder to one user with a password. It

@@ -15,7 +15,6 @@
 #include "store/XmlEntryDatabase.h"
 #include "tests/import/TestPhotos.h"
 #include "tests/support/FtpServer.h"
-#include "tests/support/SamplePublish.h"
 #include "tests/support/TempDir.h"
 #include "tests/ui/MainWindowFixture.h"
 #include "ui/EntryFileDialog.h"
@@ -44,23 +43,6 @@ protected:
         Click("insertAction");
         frame->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
-    }
-
-    // Settings of an earlier run that publish with the sample theme to the server.
-    void UsePublishSettings() {
-        std::filesystem::create_directories(databaseFolder());
-        const std::filesystem::path theme = folders.root() / "theme";
-        std::filesystem::copy(SampleThemeFolder(), theme, std::filesystem::copy_options::recursive);
-        Settings settings;
-        settings.Load();
-        server.PointSettingsAt(settings);
-        settings.FtpDir = "/www/";
-        settings.DataBaseDirPath = databaseFolder();
-        settings.StyleSheetDirPath = theme.string() + "/";
-        settings.PixtoraTitle = "Shore";
-        settings.PixtoraURL = "http://example.org/shore/";
-        settings.DateFormat = "%d %B %Y";
-        settings.Save();
     }
 
     // Types into a box of the edit pane as a user does: click into it, type, leave
@@ -127,7 +109,7 @@ TEST_F(EndToEndTest, AddTitleSaveRestartAndFindTheLogAsSaved) {
 }
 
 TEST_F(EndToEndTest, AddTitleSavePublishAndFindTheSiteOnTheServer) {
-    UsePublishSettings();
+    UsePublishSettings(server);
     const std::string harbour = (folders.root() / "camera" / "harbour.jpg").string();
     const std::string dunes = (folders.root() / "camera" / "dunes.jpg").string();
     WritePhoto(harbour, 1024, 768, "2006:01:15 14:03:27");

@@ -7,11 +7,9 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
-#include <filesystem>
 #include <functional>
 
 #include "tests/support/FtpServer.h"
-#include "tests/support/SamplePublish.h"
 #include "tests/support/TempDir.h"
 #include "tests/ui/MainWindowFixture.h"
 #include "ui/PublishDialog.h"
@@ -22,14 +20,9 @@ namespace {
 class MainFramePublishTest : public MainWindowTest {
 protected:
     MainFramePublishTest() {
-        std::filesystem::create_directories(databaseFolder());
-        const std::filesystem::path theme = folders.root() / "theme";
-        std::filesystem::copy(SampleThemeFolder(), theme, std::filesystem::copy_options::recursive);
+        UsePublishSettings(server);
         Settings settings;
         settings.Load();
-        server.PointSettingsAt(settings);
-        settings.DataBaseDirPath = databaseFolder();
-        settings.StyleSheetDirPath = theme.string() + "/";
         settings.NewTheme = 0;
         settings.EarliestNotPublished = ParseDateTime("2006-01-15 14:03:27");
         settings.Save();

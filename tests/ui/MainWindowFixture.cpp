@@ -18,6 +18,7 @@
 #include "store/Settings.h"
 #include "store/XmlEntryDatabase.h"
 #include "tests/import/TestPhotos.h"
+#include "tests/support/SamplePublish.h"
 #include "tests/support/TempDir.h"
 
 namespace pixtora::testing {
@@ -61,6 +62,22 @@ void MainWindowTest::UseDatabaseFolder() {
     Settings settings;
     settings.Load();
     settings.DataBaseDirPath = databaseFolder();
+    settings.Save();
+}
+
+void MainWindowTest::UsePublishSettings(const FtpServer& server) {
+    std::filesystem::create_directories(databaseFolder());
+    const std::filesystem::path theme = folders.root() / "theme";
+    std::filesystem::copy(SampleThemeFolder(), theme, std::filesystem::copy_options::recursive);
+    Settings settings;
+    settings.Load();
+    server.PointSettingsAt(settings);
+    settings.FtpDir = "/www/";
+    settings.DataBaseDirPath = databaseFolder();
+    settings.StyleSheetDirPath = theme.string() + "/";
+    settings.PixtoraTitle = "Shore";
+    settings.PixtoraURL = "http://example.org/shore/";
+    settings.DateFormat = "%d %B %Y";
     settings.Save();
 }
 

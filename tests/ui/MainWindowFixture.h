@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "store/LogEntry.h"
+#include "tests/support/FtpServer.h"
 #include "tests/support/RecordedMessages.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/ScopedTimeZone.h"
@@ -53,6 +54,9 @@ protected:
     std::string databaseFolder() const { return (folders.root() / "log").string() + "/"; }
     // Stores DataBaseDirPath = databaseFolder() in the settings, as an earlier run did.
     void UseDatabaseFolder();
+    // Stores settings, as an earlier run did, that publish the log in databaseFolder()
+    // with a copy of the sample theme to the server's folder /www/.
+    void UsePublishSettings(const FtpServer& server);
     // Writes database.xml into the database folder with these entries, and a
     // thumbnail of the given colour for every entry whose thumbName is not empty.
     void WriteLog(const std::vector<LogEntry>& entries, const std::string& thumbnailColour = "red");
