@@ -45,7 +45,7 @@ PropertyItemMap ReadExifItems(std::FILE* file) {
 
     std::unique_ptr<ExifData, DataRelease> data(exif_data_new());
     if (!data) return items;
-    // Following the specification would add the items it calls mandatory (a date of
+    // Following the EXIF standard to the letter would add the items it calls mandatory (a date of
     // now among them) and convert items of an unexpected type: the photo's own items
     // are wanted, as they are.
     exif_data_unset_option(data.get(), EXIF_DATA_OPTION_FOLLOW_SPECIFICATION);
