@@ -1,8 +1,8 @@
 #include "site/EntryPath.h"
-#include "site/LocalCalendar.h"
 #include "site/NodeQueries.h"
 #include "site/SiteRenderer.h"
 #include "store/Errors.h"
+#include "store/LocalCalendar.h"
 #include "store/OperationFailure.h"
 
 namespace pixtora {

@@ -2,8 +2,8 @@
 #include <optional>
 
 #include "site/EntryPath.h"
-#include "site/LocalCalendar.h"
 #include "site/SiteRenderer.h"
+#include "store/LocalCalendar.h"
 #include "store/OperationFailure.h"
 
 namespace pixtora {

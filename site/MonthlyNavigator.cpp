@@ -1,8 +1,8 @@
 #include "site/EntryPath.h"
-#include "site/LocalCalendar.h"
 #include "site/NodeQueries.h"
 #include "site/SiteRenderer.h"
 #include "store/Errors.h"
+#include "store/LocalCalendar.h"
 #include "store/OperationFailure.h"
 
 namespace pixtora {
@@ -19,15 +19,9 @@ void RequireFile(const XmlNode& file) {
 
 }  // namespace
 
-CTime SiteRenderer::PrevMonthStart(CTime t) {
-    const std::tm local = LocalTimeOf(t);
-    return MakeLocalTime(local.tm_year + 1900, local.tm_mon, 1, 0, 0, 0);
-}
+CTime SiteRenderer::PrevMonthStart(CTime t) { return MonthStartOf(t, -1); }
 
-CTime SiteRenderer::NextMonthStart(CTime t) {
-    const std::tm local = LocalTimeOf(t);
-    return MakeLocalTime(local.tm_year + 1900, local.tm_mon + 2, 1, 0, 0, 0);
-}
+CTime SiteRenderer::NextMonthStart(CTime t) { return MonthStartOf(t, 1); }
 
 XmlNode SiteRenderer::GetMonthlyNavigatorNode(CTime t, const std::string& out, int count, const XmlDocument& log) {
     XmlNode nav;

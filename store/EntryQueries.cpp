@@ -6,6 +6,7 @@
 #include "platform/MessageBox.h"
 #include "store/EntryElement.h"
 #include "store/Errors.h"
+#include "store/LocalCalendar.h"
 #include "store/OperationFailure.h"
 #include "store/XmlEntryDatabase.h"
 
@@ -32,15 +33,6 @@ std::string DayChildText(const XmlNode& entry, const char* name, const std::stri
     const XmlNode child = entry.childElement(name);
     if (!child) throw QueryError("Unable to do xpath: " + query);
     return child.text();
-}
-
-// The first second of the month after the one of t, local time.
-CTime NextMonthStart(CTime t) {
-    std::tm local{};
-    if (!ToLocalTime(t, local)) throw TimeConversionError();
-    const int month = local.tm_mon + 1;
-    const int year = local.tm_year + 1900;
-    return month == 12 ? MakeLocalTime(year + 1, 1, 1, 0, 0, 0) : MakeLocalTime(year, month + 1, 1, 0, 0, 0);
 }
 
 void AppendSourceFile(const XmlNode& entry, const char* type, CTime date, DependantFileList& files) {
@@ -73,7 +65,7 @@ int XmlEntryDatabase::GetAllLogsForDay(const CTime& day, LogEntryList& entries) 
 int XmlEntryDatabase::GetAllActiveDates(const CTime& month, DateList& dates) {
     try {
         const std::string lower = FormatTime(month, "%Y-%m-01");
-        const std::string upper = FormatTime(NextMonthStart(month), "%Y-%m-%d");
+        const std::string upper = FormatTime(MonthStartOf(month, 1), "%Y-%m-%d");
         for (const XmlNode& element : SelectRange(document_, RangeQuery(lower, upper))) {
             dates.push_front(MakeTimeFromColumns(DateAttribute(element)));
         }

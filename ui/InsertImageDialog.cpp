@@ -9,15 +9,14 @@
 #include <QVBoxLayout>
 #include <ctime>
 
+#include "ui/DialogUnits.h"
+
 namespace pixtora {
 namespace {
 
-// Widths and indents of the dialog's layout, in dialog units: a quarter of the font's
-// average character width.
+// Widths and indents of the dialog's layout, in horizontal dialog units.
 constexpr int kEditWidthUnits = 137;
 constexpr int kEditIndentUnits = 11;
-
-int DialogUnits(const QWidget& widget, int units) { return widget.fontMetrics().averageCharWidth() * units / 4; }
 
 }  // namespace
 
@@ -33,13 +32,13 @@ InsertImageDialog::InsertImageDialog(QWidget* parent)
     customDate_->setFocusPolicy(Qt::ClickFocus);
     dateEdit_ = new QLineEdit(group);
     dateEdit_->setObjectName("dateEdit");
-    dateEdit_->setMinimumWidth(DialogUnits(*this, kEditWidthUnits));
+    dateEdit_->setMinimumWidth(HorizontalDialogUnits(*this, kEditWidthUnits));
     currentDate_ = new QRadioButton("Current Date and Time", group);
     currentDate_->setObjectName("currentDate");
     currentDate_->setFocusPolicy(Qt::ClickFocus);
 
     auto* editRow = new QHBoxLayout;
-    editRow->addSpacing(DialogUnits(*this, kEditIndentUnits));
+    editRow->addSpacing(HorizontalDialogUnits(*this, kEditIndentUnits));
     editRow->addWidget(dateEdit_);
     editRow->addStretch();
     auto* groupLayout = new QVBoxLayout(group);

@@ -1,4 +1,4 @@
-#include "site/LocalCalendar.h"
+#include "store/LocalCalendar.h"
 
 #include "store/Errors.h"
 
@@ -10,9 +10,9 @@ std::tm LocalTimeOf(CTime t) {
     return local;
 }
 
-CTime MonthStartOf(CTime t) {
+CTime MonthStartOf(CTime t, int monthsLater) {
     const std::tm local = LocalTimeOf(t);
-    return MakeLocalTime(local.tm_year + 1900, local.tm_mon + 1, 1, 0, 0, 0);
+    return MakeLocalTime(local.tm_year + 1900, local.tm_mon + 1 + monthsLater, 1, 0, 0, 0);
 }
 
 CTime MidnightPlusDays(CTime t, int days) {
