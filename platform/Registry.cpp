@@ -7,7 +7,7 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/UserFolders.h"
-#include "store/Utf8.h"
+#include "platform/xml/Utf8.h"
 
 namespace pixtora {
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/RegistryValue.h"
-#include "store/XmlDocument.h"
+#include "platform/xml/XmlDocument.h"
 
 namespace pixtora {
 

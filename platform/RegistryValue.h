@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "store/XmlDocument.h"
+#include "platform/xml/XmlDocument.h"
 
 namespace pixtora {
 

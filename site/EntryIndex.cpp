@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "store/Errors.h"
-#include "store/Utf8.h"
+#include "platform/xml/Utf8.h"
 
 namespace pixtora {
 namespace {

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "store/XmlDocument.h"
+#include "platform/xml/XmlDocument.h"
 
 namespace pixtora {
 

@@ -12,7 +12,7 @@
 #include "site/UploadItem.h"
 #include "store/DateTime.h"
 #include "store/Settings.h"
-#include "store/XmlDocument.h"
+#include "platform/xml/XmlDocument.h"
 #include "store/XmlEntryDatabase.h"
 
 namespace pixtora {

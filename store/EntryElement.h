@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "store/LogEntry.h"
-#include "store/XmlDocument.h"
+#include "platform/xml/XmlDocument.h"
 
 namespace pixtora {
 

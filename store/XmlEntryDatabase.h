@@ -4,7 +4,7 @@
 #include <string>
 
 #include "store/EntryDatabase.h"
-#include "store/XmlDocument.h"
+#include "platform/xml/XmlDocument.h"
 
 namespace pixtora {
 

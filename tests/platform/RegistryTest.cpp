@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <thread>
 
-#include "store/XmlDocument.h"
+#include "platform/xml/XmlDocument.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TempUserFolders.h"
 

@@ -7,7 +7,7 @@
 #include <sodium.h>
 
 #include "platform/Registry.h"
-#include "store/XmlDocument.h"
+#include "platform/xml/XmlDocument.h"
 #include "tests/support/ScopedTimeZone.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TempUserFolders.h"

@@ -13,7 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "store/XmlDocument.h"
+#include "platform/xml/XmlDocument.h"
 #include "tests/ui/MainWindowFixture.h"
 #include "ui/Program.h"
 

@@ -4,8 +4,8 @@
 
 #include <mutex>
 
-#include "store/XmlDocument.h"
-#include "store/XmlOwnership.h"
+#include "platform/xml/XmlDocument.h"
+#include "platform/xml/XmlOwnership.h"
 
 namespace pixtora {
 namespace {

@@ -1,4 +1,4 @@
-#include "store/Utf8.h"
+#include "platform/xml/Utf8.h"
 
 #include <cstdint>
 

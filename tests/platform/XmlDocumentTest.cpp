@@ -1,4 +1,4 @@
-#include "store/XmlDocument.h"
+#include "platform/xml/XmlDocument.h"
 
 #include <gtest/gtest.h>
 

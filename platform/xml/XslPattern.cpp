@@ -1,4 +1,4 @@
-#include "store/XslPattern.h"
+#include "platform/xml/XslPattern.h"
 
 #include <cctype>
 #include <cstddef>

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "store/Utf8.h"
-#include "store/XmlDocument.h"
-#include "store/XmlOwnership.h"
-#include "store/XslPattern.h"
+#include "platform/xml/Utf8.h"
+#include "platform/xml/XmlDocument.h"
+#include "platform/xml/XmlOwnership.h"
+#include "platform/xml/XslPattern.h"
 
 namespace pixtora {
 namespace {

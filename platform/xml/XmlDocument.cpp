@@ -1,4 +1,4 @@
-#include "store/XmlDocument.h"
+#include "platform/xml/XmlDocument.h"
 
 #include <libxml/parser.h>
 #include <libxml/xmlsave.h>
@@ -8,8 +8,8 @@
 #include <utility>
 
 #include "platform/AtomicFile.h"
-#include "store/Utf8.h"
-#include "store/XmlOwnership.h"
+#include "platform/xml/Utf8.h"
+#include "platform/xml/XmlOwnership.h"
 
 namespace pixtora {
 namespace {

@@ -1,4 +1,4 @@
-#include "store/XmlOwnership.h"
+#include "platform/xml/XmlOwnership.h"
 
 #include <libexslt/exslt.h>
 #include <libxslt/xslt.h>
