@@ -24,6 +24,40 @@ bool SameFile(const std::string& a, const std::string& b) {
     return a == b || std::filesystem::equivalent(a, b, error);
 }
 
+void NoteFirst(std::optional<Message>& first, Message message) {
+    if (!first) first = std::move(message);
+}
+
+// The record of one entry for the sort, or nothing when it cannot be read; then the
+// box a lookup of the entry would show is noted in failure, unless one is noted already.
+std::optional<LogEntry> ReadForSort(const XmlNode& element, std::optional<Message>& failure) {
+    const std::optional<std::string> key = element.attribute("date");
+    std::optional<CTime> date;
+    try {
+        if (key) date = ParseDateTime(*key);
+    } catch (const TimeConversionError&) {
+    }
+    if (!date) {
+        // Without a key that the calendar functions can represent the entry cannot even
+        // be looked up: that is a failure of the sort itself.
+        NoteFirst(failure, {"SortBackingXml() Exception occurred", "Error"});
+        return std::nullopt;
+    }
+    // The entry is read as a lookup of its key would find it. A key that is not in the
+    // form the log writes names no entry when looked up, and a lookup reports that.
+    LogEntry record;
+    try {
+        if (DateTimeText(*date) != *key) throw ShortError("Unable to do xpath");
+        ReadEntryElement(element, record);
+        return record;
+    } catch (const ShortError& error) {
+        NoteFirst(failure, {error.what(), "Error"});
+    } catch (...) {
+        NoteFirst(failure, {"GetEntry() Exception occurred", "Error"});
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 XmlEntryDatabase::XmlEntryDatabase() = default;
@@ -129,17 +163,22 @@ int XmlEntryDatabase::SortBackingXml() {
         const std::optional<XmlNodeList> elements = document_.selectNodes("log/entry");
         if (!elements) throw ShortError("Unable to do xpath");
 
-        // Every entry is read before the document changes, so that an entry that cannot
-        // be read leaves the log as it was instead of losing it.
+        // Every entry is read before the document changes. An entry that cannot be read
+        // is kept as it stands, after the sorted ones and in its stored order, so that
+        // nothing of it is lost; the box of the first one is shown once.
         LogEntryList records;
         records.reserve(elements->size());
+        XmlNodeList unreadable;
+        std::optional<Message> firstFailure;
         for (const XmlNode& element : *elements) {
-            const std::optional<std::string> key = element.attribute("date");
-            if (!key) throw ShortError("unable to get date attribute");
-            std::optional<LogEntry> record = ReadForSort(element, *key);
-            if (!record) return 1;
-            records.push_back(std::move(*record));
+            std::optional<LogEntry> record = ReadForSort(element, firstFailure);
+            if (record) {
+                records.push_back(std::move(*record));
+            } else {
+                unreadable.push_back(element);
+            }
         }
+        if (firstFailure) ShowMessage(firstFailure->text, firstFailure->caption);
 
         std::stable_sort(records.begin(), records.end(), LaterFirst);
         for (const XmlNode& element : *elements) element.parentNode().removeChild(element);
@@ -150,28 +189,11 @@ int XmlEntryDatabase::SortBackingXml() {
             if (i + 1 < records.size() && records[i + 1].date == records[i].date) continue;
             root.appendChild(BuildEntryElement(document_, records[i]));
         }
+        for (const XmlNode& element : unreadable) root.appendChild(element);
     } catch (...) {
         ShowOperationFailure("SortBackingXml");
     }
     return 1;
-}
-
-std::optional<LogEntry> XmlEntryDatabase::ReadForSort(const XmlNode& element, const std::string& key) {
-    // The entry is read as a lookup of its key would find it. A key that is not in the
-    // form the log writes names no entry when looked up, and a lookup reports that.
-    LogEntry record;
-    try {
-        if (DateTimeText(ParseDateTime(key)) != key) throw ShortError("Unable to do xpath");
-        ReadEntryElement(element, record);
-        return record;
-    } catch (const ShortError& error) {
-        ShowMessage(error.what(), "Error");
-    } catch (const TimeConversionError&) {
-        throw;
-    } catch (...) {
-        ShowOperationFailure("GetEntry");
-    }
-    return std::nullopt;
 }
 
 }  // namespace pixtora

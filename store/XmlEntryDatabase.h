@@ -29,7 +29,7 @@ public:
     int GetDependantFiles(const CTime& date, DependantFileList& files, int mode) override;
 
     // Sorts the entries by date, newest first; entries with one key collapse into the
-    // last of them. Leaves the document unchanged when an entry cannot be read.
+    // last of them. Entries that cannot be read follow, whole and in their stored order.
     int SortBackingXml();
 
     // The log's document, read by the site renderer.
@@ -39,9 +39,6 @@ private:
     // Moves the unreadable log at path aside and tells the user where it went; raises
     // when it cannot be moved, so that it is not written over.
     void KeepUnreadableFile(const std::string& path);
-    // The record of one entry for the sort, or nothing (after its box) when it cannot
-    // be read.
-    std::optional<LogEntry> ReadForSort(const XmlNode& element, const std::string& key);
 
     XmlDocument document_;
     // The file that existed but could not be loaded; kept aside before the first save

@@ -13,6 +13,7 @@ namespace {
 using testing::DatabaseTest;
 using testing::ReadFile;
 using testing::WriteFile;
+using testing::ScopedTimeZone;
 using EntryDatabaseTest = DatabaseTest;
 
 TEST_F(EntryDatabaseTest, StoresNewKeysAtTheEndAndReplacesKnownOnesInPlace) {
@@ -150,19 +151,39 @@ TEST_F(EntryDatabaseTest, ALogWithAnotherRootLoadsButTakesNoEntries) {
 }
 
 // An entry the sort cannot read would be dropped or stored without its fields if the
-// sort took entries out as it read them; the log must stay whole instead.
-TEST_F(EntryDatabaseTest, ASortThatCannotReadAnEntryLeavesTheLogAsItWas) {
-    const std::string unsorted =
-        "<log><entry date=\"2006-01-05 10:00:00\"><caption>c</caption><title>A</title><cameramake/><author/>"
-        "<image><src type=\"default\" name=\"a.jpg\"/></image></entry>"
-        "<entry date=\"2006-03-01 10:00:00\"><caption>c</caption><cameramake/><author/></entry>"
-        "<entry date=\"2006-13-01 10:00:00\"><caption>c</caption><title>C</title><cameramake/><author/></entry>"
-        "</log>";
-    WriteFile(path(), unsorted);
+// sort took entries out as it read them. It stays whole, in its stored order, after the
+// entries that could be read, which are still sorted: the first entry is the newest.
+TEST_F(EntryDatabaseTest, ASortKeepsUnreadableEntriesWholeAfterTheSortedOnes) {
+    // Berlin skips 02:00 to 03:00 on 2006-03-26, so no entry the log writes has that key.
+    ScopedTimeZone berlin("Europe/Berlin");
+    const std::string unreadable[] = {
+        "<entry date=\"2006-03-01 10:00:00\"><caption>no title</caption><cameramake/><author/><extra/></entry>",
+        "<entry date=\"2006-03-26 02:30:00\"><caption>c</caption><title>in the gap</title><cameramake/>"
+        "<author/><image><src type=\"default\" name=\"gap.jpg\" height=\"1\" width=\"2\"/></image></entry>",
+        "<entry date=\"2006-13-01 10:00:00\"><caption>c</caption><title>month 13</title><cameramake/><author/></entry>",
+        "<entry><caption>c</caption><title>no date</title><cameramake/><author/></entry>",
+    };
+    const auto readable = [](const char* key, const char* title) {
+        return std::string("<entry date=\"") + key + "\"><caption><![CDATA[c]]></caption><title>" + title +
+               "</title><cameramake/><author/><image><src type=\"default\" name=\"" + title +
+               ".jpg\"/><src type=\"thumb\" name=\"\"/></image></entry>";
+    };
+    WriteFile(path(), "<log>" + readable("2006-01-05 10:00:00", "A") + unreadable[0] +
+                          readable("2006-02-10 10:00:00", "B") + unreadable[1] + unreadable[2] +
+                          readable("2006-04-01 10:00:00", "C") + readable("2006-01-05 10:00:00", "A2") +
+                          unreadable[3] + "</log>");
+    const std::string sorted = "<log>" + readable("2006-04-01 10:00:00", "C") + readable("2006-02-10 10:00:00", "B") +
+                               readable("2006-01-05 10:00:00", "A2") + unreadable[0] + unreadable[1] + unreadable[2] +
+                               unreadable[3] + "</log>";
     database.LoadDatabase(path());
-    database.SaveDatabase(path());
-    EXPECT_EQ(ReadFile(path()), unsorted);
-    EXPECT_EQ(boxes.messages(), (std::vector<Message>{{"Unable to do xpath", "Error"}}));
+    for (int save = 1; save <= 2; ++save) {
+        SCOPED_TRACE(save);
+        boxes.clear();
+        database.SaveDatabase(path());
+        EXPECT_EQ(ReadFile(path()), sorted);
+        // One box per save, for the first entry that could not be read.
+        EXPECT_EQ(boxes.messages(), (std::vector<Message>{{"Unable to do xpath", "Error"}}));
+    }
 }
 
 TEST_F(EntryDatabaseTest, KeepsAnUnreadableLogAsideBeforeTheFirstSave) {
