@@ -1,28 +1,38 @@
-// Load, store, save (sort included) and the three queries of logs of 10,000 and 40,000
-// entries. The save must grow no faster than n log n: 40,000 entries at most five times
-// the cost of 10,000.
+// The log's load and save measured as whole processes beside xmllint doing the same
+// work on the same file (parsing it; parsing and writing it), at 40,000 and 100,000
+// entries; the save's growth from 10,000 to 40,000 entries; and the three queries and a
+// store on a 40,000-entry log, for information.
+//
+// Goals: load <= 1.15 x xmllint --noout in time and <= 1.2 x in memory; load + save
+// <= 1.5 x xmllint --output in time and in memory; a save of 40,000 entries <= 5 x one of
+// 10,000 (growing no faster than n log n).
 
-#include <benchmark/benchmark.h>
+#include <string>
 
-#include <cstdio>
-#include <filesystem>
-
-#include "bench/RatioReporter.h"
-#include "platform/MessageBox.h"
-#include "store/EntryElement.h"
+#include "bench/BenchmarkMain.h"
+#include "bench/SyntheticLog.h"
+#include "store/DateTime.h"
 #include "store/XmlEntryDatabase.h"
 
-namespace pixtora {
+namespace pixtora::bench {
 namespace {
 
-constexpr CTime kFirstEntry = 1136073600;  // 2006-01-01 00:00:00 UTC
+constexpr const char* kXmllint = "/usr/bin/xmllint";
+const CTime kInsideLog = ParseDateTime("2019-01-15 12:00:00");
 
-LogEntry MakeEntry(int index) {
+// A log oldest first, so that its save really sorts; 4 hours apart, so that 100,000
+// entries fit in the years a log can hold.
+std::string LogOf(const ScratchFolder& scratch, int entries) {
+    const std::string path = scratch / ("log-" + std::to_string(entries) + ".xml");
+    WriteSyntheticLog(path, entries, LogOrder::OldestFirst, 4);
+    return path;
+}
+
+LogEntry NewEntry(CTime date) {
     LogEntry entry;
-    entry.date = kFirstEntry + static_cast<CTime>(index) * 3600 * 7;
-    entry.title = "Entry " + std::to_string(index);
-    entry.caption = "A caption with <markup> & more for entry " + std::to_string(index);
-    entry.cameraMake = "Make Model";
+    entry.date = date;
+    entry.title = "A new entry";
+    entry.caption = "Stored by the benchmark";
     entry.imageName = "2006/01/01/000000_photo.jpg";
     entry.thumbName = "2006/01/01/000000t_photo.jpg";
     entry.imageWidth = 500;
@@ -32,102 +42,82 @@ LogEntry MakeEntry(int index) {
     return entry;
 }
 
-// A log of count entries in a folder of its own, oldest first, so that a save really
-// sorts; written once per size.
-std::string LogFile(int count) {
-    const auto folder = std::filesystem::temp_directory_path() / ("pixtora-bench-log-" + std::to_string(count));
-    std::filesystem::create_directories(folder);
-    const std::string path = (folder / "database.xml").string();
-    if (!std::filesystem::exists(path)) {
-        XmlDocument document;
-        XmlNode root = document.appendChild(document.createElement("log"));
-        for (int i = 0; i < count; ++i) root.appendChild(BuildEntryElement(document, MakeEntry(i)));
-        document.save(path);
-    }
-    return path;
-}
-
-XmlEntryDatabase LoadedLog(int count) {
+void LoadTask(const std::vector<std::string>& arguments) {
     XmlEntryDatabase database;
-    database.LoadDatabase(LogFile(count));
-    return database;
+    database.LoadDatabase(arguments.at(0));
 }
 
-void Load(benchmark::State& state) {
-    const std::string path = LogFile(static_cast<int>(state.range(0)));
-    for (auto _ : state) {
-        XmlEntryDatabase database;
-        database.LoadDatabase(path);
-    }
+void SaveTask(const std::vector<std::string>& arguments) {
+    XmlEntryDatabase database;
+    database.LoadDatabase(arguments.at(0));
+    database.SaveDatabase(arguments.at(1));
 }
 
-void StoreNewEntry(benchmark::State& state) {
-    XmlEntryDatabase database = LoadedLog(static_cast<int>(state.range(0)));
-    int index = 1000000;
-    for (auto _ : state) database.StoreEntry(MakeEntry(index++));
+void CompareWithXmllint(Report& report, const ScratchFolder& scratch, int entries) {
+    const std::string log = LogOf(scratch, entries);
+    const std::string size = Thousands(entries) + " entries";
+
+    const Comparison load = Compare(TaskSide("ours", "load", {log}),
+                                    CommandSide("xmllint --noout", Command{{kXmllint, "--noout", log}, {}}));
+    report.Ratio("load, " + size, load, Figure::Wall, 1.15);
+    report.Ratio("load, " + size, load, Figure::Memory, 1.2);
+
+    const std::string ours = scratch / "saved-by-us.xml";
+    const std::string theirs = scratch / "saved-by-xmllint.xml";
+    const Comparison save = Compare(TaskSide("ours", "save", {log, ours}),
+                                    CommandSide("xmllint --output", Command{{kXmllint, "--output", theirs, log}, {}}));
+    report.Ratio("load + save, " + size, save, Figure::Wall, 1.5);
+    report.Ratio("load + save, " + size, save, Figure::Memory, 1.5);
 }
 
-void Save(benchmark::State& state) {
-    const int count = static_cast<int>(state.range(0));
-    const std::string path = LogFile(count);
-    const std::string copy = path + ".copy.xml";
-    for (auto _ : state) {
-        state.PauseTiming();
-        XmlEntryDatabase database;
-        database.LoadDatabase(path);
-        // A new oldest entry stored last: the save has to move it into place.
-        database.StoreEntry(MakeEntry(-1));
-        state.ResumeTiming();
-        database.SaveDatabase(copy);
-    }
+// A save of the loaded log after a new oldest entry was stored last, which the sort has
+// to move into place; the load and the store are not timed.
+Side SaveSide(const ScratchFolder& scratch, int entries) {
+    const std::string log = LogOf(scratch, entries);
+    const std::string copy = scratch / ("saved-" + std::to_string(entries) + ".xml");
+    return Side{Thousands(entries), [log, copy] {
+                    XmlEntryDatabase database;
+                    database.LoadDatabase(log);
+                    database.StoreEntry(NewEntry(ParseDateTime("2000-01-01 00:00:00")));
+                    return TimeCall([&] { database.SaveDatabase(copy); });
+                }};
 }
 
-void DayQuery(benchmark::State& state) {
-    XmlEntryDatabase database = LoadedLog(static_cast<int>(state.range(0)));
-    for (auto _ : state) {
-        LogEntryList entries;
-        database.GetAllLogsForDay(kFirstEntry + 86400 * 30, entries);
-        benchmark::DoNotOptimize(entries);
-    }
+void ReportQueries(Report& report, const ScratchFolder& scratch, int entries) {
+    XmlEntryDatabase database;
+    database.LoadDatabase(LogOf(scratch, entries));
+    const std::string size = Thousands(entries) + " entries";
+    CTime stored = ParseDateTime("2021-01-01 00:00:00");
+    report.Value("store a new entry, " + size,
+                 Repeat(CallSide("ours", [&] { database.StoreEntry(NewEntry(stored += 60)); })), Figure::Wall);
+    report.Value("entries of a day, " + size, Repeat(CallSide("ours", [&] {
+                     LogEntryList found;
+                     database.GetAllLogsForDay(kInsideLog, found);
+                 })),
+                 Figure::Wall);
+    report.Value("active dates of a month, " + size, Repeat(CallSide("ours", [&] {
+                     DateList dates;
+                     database.GetAllActiveDates(kInsideLog, dates);
+                 })),
+                 Figure::Wall);
+    report.Value("dependant files, " + size, Repeat(CallSide("ours", [&] {
+                     DependantFileList files;
+                     database.GetDependantFiles(0, files, 0);
+                 })),
+                 Figure::Wall);
 }
 
-void MonthQuery(benchmark::State& state) {
-    XmlEntryDatabase database = LoadedLog(static_cast<int>(state.range(0)));
-    for (auto _ : state) {
-        DateList dates;
-        database.GetAllActiveDates(kFirstEntry + 86400 * 30, dates);
-        benchmark::DoNotOptimize(dates);
-    }
-}
-
-void DependantFilesQuery(benchmark::State& state) {
-    XmlEntryDatabase database = LoadedLog(static_cast<int>(state.range(0)));
-    for (auto _ : state) {
-        DependantFileList files;
-        database.GetDependantFiles(0, files, 0);
-        benchmark::DoNotOptimize(files);
-    }
+void Run(Report& report, const ScratchFolder& scratch) {
+    for (const int entries : {40000, 100000}) CompareWithXmllint(report, scratch, entries);
+    report.Ratio("save (sort included)", Compare(SaveSide(scratch, 40000), SaveSide(scratch, 10000)), Figure::Wall,
+                 5.0);
+    ReportQueries(report, scratch, 40000);
 }
 
 }  // namespace
-}  // namespace pixtora
+}  // namespace pixtora::bench
 
 int main(int argc, char** argv) {
-    using namespace pixtora;
-    // Any box in a benchmark is a failure worth seeing, not a dialog to wait for.
-    SetMessageHandler({});
-    benchmark::RegisterBenchmark("Load", Load)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("StoreNewEntry", StoreNewEntry)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("Save", Save)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond)->Iterations(3);
-    benchmark::RegisterBenchmark("DayQuery", DayQuery)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("MonthQuery", MonthQuery)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("DependantFiles", DependantFilesQuery)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond);
-
-    benchmark::Initialize(&argc, argv);
-    bench::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const bool withinBudget = reporter.PrintRatio("Save (sort included), 10,000 and 40,000 entries", "Save/10000/iterations:3",
-                                                  "Save/40000/iterations:3", 5.0);
-    benchmark::Shutdown();
-    return withinBudget ? 0 : 1;
+    using namespace pixtora::bench;
+    return RunBenchmark(argc, argv, Benchmark{"database_benchmark", {{"load", LoadTask}, {"save", SaveTask}}, Run});
 }

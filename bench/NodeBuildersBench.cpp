@@ -1,57 +1,53 @@
 // Builds the nodes a publish builds for every entry of a log (entry node, single
-// navigator, calendar and monthly navigator) for logs of 2,000 and 8,000 entries, and
-// prints both times and their ratio. Growing no faster than n log n keeps the ratio
-// at most 5.
+// navigator, calendar and monthly navigator) for logs of 2,000 and 8,000 entries.
+//
+// Goal: 8,000 entries at most 5 x 2,000 (growing no faster than n log n).
 
-#include <benchmark/benchmark.h>
+#include <string>
 
-#include <cstdio>
-
-#include "bench/RatioReporter.h"
+#include "bench/BenchmarkMain.h"
 #include "bench/SyntheticLog.h"
-#include "platform/MessageBox.h"
 #include "site/SiteRenderer.h"
 #include "store/XmlEntryDatabase.h"
 
 namespace pixtora::bench {
 namespace {
 
-void BuildEveryEntrysNodes(benchmark::State& state) {
-    const int entries = static_cast<int>(state.range(0));
-    XmlEntryDatabase database;
-    database.LoadDatabase(WriteSyntheticLog(entries));
+void BuildEveryEntrysNodes(XmlEntryDatabase& database) {
     Settings settings;
     settings.PixtoraURL = "http://example.org/photos/";
     settings.DateFormat = "%A, %d %B %Y %H:%M";
-    for (auto _ : state) {
-        SiteRenderer renderer;
-        renderer.database = &database;
-        renderer.SetSiteBase(&settings);
-        const XmlDocument& log = database.document();
-        for (const XmlNode& entry : log.selectNodes("log/entry").value_or(XmlNodeList())) {
-            const CTime t = ParseDateTime(entry.attribute("date").value_or(""));
-            benchmark::DoNotOptimize(renderer.CreateEntryNode("html", "index.html", entry));
-            benchmark::DoNotOptimize(renderer.GetSingleNavigatorNode(t, "html", 6, log));
-            benchmark::DoNotOptimize(renderer.GetCalendarNode(t, log, "index.html", "html"));
-            benchmark::DoNotOptimize(renderer.GetMonthlyNavigatorNode(t, "index.html", 6, log));
-        }
+    SiteRenderer renderer;
+    renderer.database = &database;
+    renderer.SetSiteBase(&settings);
+    const XmlDocument& log = database.document();
+    for (const XmlNode& entry : log.selectNodes("log/entry").value_or(XmlNodeList())) {
+        const CTime t = ParseDateTime(entry.attribute("date").value_or(""));
+        renderer.CreateEntryNode("html", "index.html", entry);
+        renderer.GetSingleNavigatorNode(t, "html", 6, log);
+        renderer.GetCalendarNode(t, log, "index.html", "html");
+        renderer.GetMonthlyNavigatorNode(t, "index.html", 6, log);
     }
-    state.counters["entries/s"] = benchmark::Counter(static_cast<double>(entries) * static_cast<double>(state.iterations()),
-                                                     benchmark::Counter::kIsRate);
 }
-BENCHMARK(BuildEveryEntrysNodes)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+Side BuildSide(const ScratchFolder& scratch, XmlEntryDatabase& database, int entries) {
+    const std::string path = scratch / ("log-" + std::to_string(entries) + ".xml");
+    WriteSyntheticLog(path, entries);
+    database.LoadDatabase(path);
+    return CallSide(Thousands(entries), [&database] { BuildEveryEntrysNodes(database); });
+}
+
+void Run(Report& report, const ScratchFolder& scratch) {
+    XmlEntryDatabase small;
+    XmlEntryDatabase large;
+    report.Ratio("nodes of every entry", Compare(BuildSide(scratch, large, 8000), BuildSide(scratch, small, 2000)),
+                 Figure::Wall, 5);
+}
 
 }  // namespace
 }  // namespace pixtora::bench
 
 int main(int argc, char** argv) {
-    using namespace pixtora;
-    SetMessageHandler([](const Message& message) { std::fprintf(stderr, "box: %s\n", message.text.c_str()); });
-    benchmark::Initialize(&argc, argv);
-    bench::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio("nodes of every entry, 2,000 and 8,000 entries", "BuildEveryEntrysNodes/2000/real_time",
-                        "BuildEveryEntrysNodes/8000/real_time", 5);
-    benchmark::Shutdown();
-    return 0;
+    using namespace pixtora::bench;
+    return RunBenchmark(argc, argv, Benchmark{"node_builders_bench", {}, Run});
 }
