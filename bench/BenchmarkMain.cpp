@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <exception>
-#include <filesystem>
 #include <string_view>
 
 namespace pixtora::bench {
@@ -37,7 +36,9 @@ int RunBenchmark(int argc, char** argv, const Benchmark& benchmark) {
 }
 
 Command TaskCommand(const std::string& task, const std::vector<std::string>& arguments) {
-    Command command{{std::filesystem::read_symlink("/proc/self/exe").string(), std::string(kTaskOption), task}, {}};
+    // The child starts as a copy of this process, so /proc/self/exe is this very
+    // program, even when a build has replaced its file meanwhile.
+    Command command{{"/proc/self/exe", std::string(kTaskOption), task}, {}};
     command.arguments.insert(command.arguments.end(), arguments.begin(), arguments.end());
     return command;
 }
