@@ -1,8 +1,9 @@
 #include "publish/FtpUploader.h"
 
-#include <algorithm>
 #include <filesystem>
 #include <system_error>
+
+#include "platform/PathBelowTop.h"
 
 namespace pixtora {
 
@@ -28,8 +29,10 @@ int FtpUploader::Connect() {
 
 int FtpUploader::PutFile(UploadItem item) {
     if (connected != 1) return 0;
-    std::string path = item.remotePath;
-    std::replace(path.begin(), path.end(), '\\', '/');
+    // Whatever made the item, nothing is stored outside FtpDir.
+    const std::optional<std::string> remotePath = PathBelowTop(item.remotePath);
+    if (!remotePath) return 0;
+    const std::string& path = *remotePath;
     const auto slash = path.rfind('/');
     const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);

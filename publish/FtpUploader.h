@@ -21,7 +21,8 @@ public:
 
     // Stores the file under its remote path below FtpDir, entering (and when needed
     // creating) its folder first; deletes the local file afterwards when the item asks
-    // for it. Returns 1 when the file was stored, 0 otherwise.
+    // for it. A remote path that would leave FtpDir is refused. Returns 1 when the file
+    // was stored, 0 otherwise.
     int PutFile(UploadItem item) override;
     // Closes an earlier connection, connects and logs on, then creates and enters
     // FtpDir (whether that works or not). Returns 1 when logged on, 0 otherwise.

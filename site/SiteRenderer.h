@@ -59,10 +59,12 @@ public:
     // Reads theme.xml from the theme folder and renders the whole site into the output
     // folder: the index page, the daily, weekly and monthly pages, the feed, the
     // single-entry pages and, for a new theme, the theme's files, reporting each step.
+    // A theme whose out or outext would lead out of the server directory renders nothing.
     int RenderAll();
     // Queues the theme's files (the file children of theme/files) while NewTheme is 1.
-    // A file whose path would leave the theme folder or the site's folder is skipped
-    // and named in the log.
+    // Names and destinations may separate folders with "\" or "/"; a leading one starts
+    // at the theme folder or at the server directory. A file whose path would leave
+    // either is skipped and named in the log, and the first one in a box.
     int QueueThemeFiles(const XmlNode& files);
 
     // The index page: the newest entry or week, both navigators and the calendar of the

@@ -1,5 +1,7 @@
-#include <string_view>
+#include <string>
 
+#include "platform/MessageBox.h"
+#include "platform/PathBelowTop.h"
 #include "site/NodeQueries.h"
 #include "site/SiteRenderer.h"
 #include "store/Errors.h"
@@ -20,18 +22,15 @@ std::string RequireValue(const XmlNode& element, const char* name) {
     return RequireAttribute(element, name, "unable to get date attribute");
 }
 
-// Whether a path taken from a theme stays below the folder it is joined to: relative,
-// and without a ".." step. A theme could otherwise have any file of the user's
-// uploaded to the public site, or placed outside the site's folder on the server.
-bool StaysInside(std::string_view path) {
-    if (path.empty() || path.front() == '/' || path.front() == '\\') return false;
-    std::size_t start = 0;
-    while (start <= path.size()) {
-        const std::size_t end = std::min(path.find_first_of("/\\", start), path.size());
-        if (path.substr(start, end - start) == "..") return false;
-        start = end + 1;
+// The theme's out or outext, refused when the paths made with it would leave the
+// folder they belong in on the server.
+std::string RequireNameBelowFolder(const XmlNode& render, const char* name, SiteRenderer& renderer) {
+    std::string value = RequireValue(render, name);
+    if (!PathBelowTop(value)) {
+        renderer.LogLine(std::string("Refused the theme's ") + name + " " + value + ": it leaves the site's folder.");
+        throw ShortError("theme path leaves the site");
     }
-    return true;
+    return value;
 }
 
 }  // namespace
@@ -42,8 +41,8 @@ int SiteRenderer::RenderAll() {
         XmlDocument theme;
         if (!theme.load(settings->StyleSheetDirPath + "theme.xml")) throw ShortError(unreadable);
         const XmlNode render = RequireNode(theme.node(), "theme/render", unreadable);
-        const std::string outext = RequireValue(render, "outext");
-        const std::string out = RequireValue(render, "out");
+        const std::string outext = RequireNameBelowFolder(render, "outext", *this);
+        const std::string out = RequireNameBelowFolder(render, "out", *this);
 
         std::optional<XmlNode> index = render.selectSingleNode("index");
         if (!index) throw ShortError(unreadable);
@@ -80,14 +79,25 @@ int SiteRenderer::QueueThemeFiles(const XmlNode& files) {
     if (settings->NewTheme != 1 || !files) return 1;
     std::optional<XmlNodeList> list = files.selectNodes("file");
     if (!list) throw ShortError("unable to get entry node");
+    bool refusedOne = false;
     for (const XmlNode& file : *list) {
         const std::string destination = RequireAttribute(file, "destination", "unable to get destination attribute");
         const std::string name = file.text();
-        if (!StaysInside(name) || !StaysInside(destination + name)) {
-            LogLine("Skipped theme file " + name + ": its path leaves the theme folder or the site.");
+        const std::optional<std::string> local = PathBelowTop(name);
+        const std::optional<std::string> remote = PathBelowTop(destination + name);
+        if (!local || !remote || local->empty() || local->back() == '/') {
+            LogLine("Skipped theme file " + name +
+                    ": its path leaves the theme folder or the site, or names no file.");
+            if (!refusedOne) {
+                ShowMessage("QueueThemeFiles() The theme file " + name +
+                                " leaves the theme folder or the site, or names no file. Such theme files are "
+                                "skipped and named in the log.",
+                            "Error");
+            }
+            refusedOne = true;
             continue;
         }
-        uploads.push_back({destination + name, settings->StyleSheetDirPath + name, 0, 0});
+        uploads.push_back({*remote, settings->StyleSheetDirPath + *local, 0, 0});
     }
     return 1;
 }

@@ -235,5 +235,36 @@ TEST_F(FtpUploaderTest, ClosesTheEarlierConnectionOnEachReconnect) {
     EXPECT_EQ(server.OpenConnections(), 1);
 }
 
+TEST_F(FtpUploaderTest, NeverStoresOutsideTheServerDirectory) {
+    struct Case {
+        const char* remotePath;
+        const char* storedAt;  // below the server's root; empty: refused
+    };
+    const Case cases[] = {
+        {"../outside.html", ""},
+        {"..\\outside.html", ""},
+        {"2006/../../outside.html", ""},
+        {"2006/01/../../../../outside.html", ""},
+        // Steps that stay below the server directory, and a leading separator, which
+        // starts at the server directory.
+        {"2006/../inside.html", "www/inside.html"},
+        {"/top.css", "www/top.css"},
+        {"\\sub\\.\\logo.gif", "www/sub/logo.gif"},
+    };
+    ASSERT_EQ(uploader.Connect(), 1);
+    std::vector<std::string> stored;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.remotePath);
+        const bool inside = *c.storedAt != '\0';
+        EXPECT_EQ(uploader.PutFile(Item(c.remotePath, c.remotePath)), inside ? 1 : 0);
+        if (inside) {
+            EXPECT_EQ(OnServer(c.storedAt), c.remotePath);
+            stored.push_back(c.storedAt);
+        }
+    }
+    std::sort(stored.begin(), stored.end());
+    EXPECT_EQ(FilesOnServer(), stored);
+}
+
 }  // namespace
 }  // namespace pixtora

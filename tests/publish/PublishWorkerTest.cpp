@@ -325,5 +325,25 @@ TEST_F(PublishWorkerTest, TheNextPublishWaitsForTheWorkerOfTheLastOne) {
     EXPECT_EQ(second.report.buttons, std::vector<std::string>{"Success!"});
 }
 
+TEST_F(PublishWorkerTest, ThemeFilesNamedWithBackslashesOrForTheSiteTopReachTheServer) {
+    const std::string theme = settings.StyleSheetDirPath;
+    fs::create_directories(theme + "sub");
+    fs::rename(theme + "logo.gif", theme + "sub/logo.gif");
+    std::string themeXml = ReadFile(theme + "theme.xml");
+    const auto files = themeXml.find("<files>");
+    const auto filesEnd = themeXml.find("</files>");
+    ASSERT_NE(filesEnd, std::string::npos);
+    themeXml.replace(files, filesEnd - files,
+                     "<files><file destination=\"/\">style.css</file><file destination=\"\">sub\\logo.gif</file>");
+    testing::WriteFile(theme + "theme.xml", themeXml);
+
+    const Report report = Publish();
+    EXPECT_EQ(report.buttons, std::vector<std::string>{"Success!"});
+    EXPECT_TRUE(boxes.messages().empty());
+    EXPECT_EQ(ReadFile(server.root() / "www/style.css"), ReadFile(theme + "style.css"));
+    EXPECT_EQ(ReadFile(server.root() / "www/sub/logo.gif"), ReadFile(theme + "sub/logo.gif"));
+    EXPECT_EQ(StoredSettings().NewTheme, 0);
+}
+
 }  // namespace
 }  // namespace pixtora

@@ -97,25 +97,89 @@ TEST_F(WholeSiteTest, ABrokenThemeEndsTheRenderingWhereItFails) {
     }
 }
 
-TEST_F(WholeSiteTest, ThemeFilesStayInsideTheThemeAndTheSite) {
-    UseIdentityTheme("<theme><render out=\"index.html\" outext=\"html\"><daily xsl=\"daily.xsl\"/>"
-                     "<weekly xsl=\"weekly.xsl\"/><monthly xsl=\"monthly.xsl\"/></render><files>"
-                     "<file destination=\"images/\">logo.gif</file><file destination=\"\">../secret.txt</file>"
-                     "<file destination=\"\">/etc/passwd</file><file destination=\"../\">style.css</file>"
-                     "<file destination=\"css/\">sub/site..css</file></files></theme>");
+// A theme with the stylesheets of UseIdentityTheme and these render attributes and files.
+std::string ThemeWith(const std::string& renderAttributes, const std::string& files) {
+    return "<theme><render " + renderAttributes + "><daily xsl=\"daily.xsl\"/><weekly xsl=\"weekly.xsl\"/>"
+           "<monthly xsl=\"monthly.xsl\"/></render><files>" + files + "</files></theme>";
+}
+
+const char* const kPages = "out=\"index.html\" outext=\"html\"";
+
+TEST_F(WholeSiteTest, ThemeFilesReadEitherSeparatorAndStayInsideTheThemeAndTheSite) {
+    struct Case {
+        const char* destination;
+        const char* name;
+        const char* remote;  // empty: refused
+        const char* local;   // below the theme folder
+    };
+    const Case cases[] = {
+        {"images/", "logo.gif", "images/logo.gif", "logo.gif"},
+        {"", "sub\\logo.gif", "sub/logo.gif", "sub/logo.gif"},
+        {"images\\", "sub\\logo.gif", "images/sub/logo.gif", "sub/logo.gif"},
+        // A leading separator starts at the site's top folder, and at the theme folder.
+        {"/", "style.css", "style.css", "style.css"},
+        {"\\", "css\\site.css", "css/site.css", "css/site.css"},
+        {"", "/etc/passwd", "etc/passwd", "etc/passwd"},
+        {"css/", "sub/site..css", "css/sub/site..css", "sub/site..css"},
+        {"", "../secret.txt", "", ""},
+        {"", "..\\secret.txt", "", ""},
+        {"../", "style.css", "", ""},
+        {"css\\..\\..\\", "style.css", "", ""},
+        {"images/", "", "", ""},
+        {"", "sub/", "", ""},
+    };
+    std::string files;
+    std::vector<std::string> remote, local, skipped;
+    for (const Case& c : cases) {
+        files += std::string("<file destination=\"") + c.destination + "\">" + c.name + "</file>";
+        if (*c.remote == '\0') {
+            skipped.push_back(std::string("Skipped theme file ") + c.name +
+                              ": its path leaves the theme folder or the site, or names no file.");
+        } else {
+            remote.push_back(c.remote);
+            local.push_back(settings.StyleSheetDirPath + c.local);
+        }
+    }
+    UseIdentityTheme(ThemeWith(kPages, files));
+    XmlDocument theme;
+    ASSERT_TRUE(theme.load(settings.StyleSheetDirPath + "theme.xml"));
     progress.lines.clear();
-    const XmlDocument theme = [&] {
-        XmlDocument document;
-        document.load(settings.StyleSheetDirPath + "theme.xml");
-        return document;
-    }();
     renderer->QueueThemeFiles(theme.selectSingleNode("theme/files").value());
-    EXPECT_EQ(RemotePaths(), (std::vector<std::string>{"images/logo.gif", "css/sub/site..css"}));
-    EXPECT_EQ(renderer->uploads.back().localPath, settings.StyleSheetDirPath + "sub/site..css");
-    EXPECT_EQ(progress.lines,
-              (std::vector<std::string>{"Skipped theme file ../secret.txt: its path leaves the theme folder or the site.",
-                                        "Skipped theme file /etc/passwd: its path leaves the theme folder or the site.",
-                                        "Skipped theme file style.css: its path leaves the theme folder or the site."}));
+
+    EXPECT_EQ(RemotePaths(), remote);
+    std::vector<std::string> localPaths;
+    for (const UploadItem& item : renderer->uploads) localPaths.push_back(item.localPath);
+    EXPECT_EQ(localPaths, local);
+    EXPECT_EQ(progress.lines, skipped);
+    // One box for the publish, so that it does not read as a clean success.
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"QueueThemeFiles() The theme file ../secret.txt leaves the theme "
+                                                "folder or the site, or names no file. Such theme files are skipped "
+                                                "and named in the log."});
+}
+
+TEST_F(WholeSiteTest, PageNamesThatLeaveTheSiteRenderNothing) {
+    struct Case {
+        const char* attributes;
+        const char* line;
+    } cases[] = {
+        {"out=\"../index.html\" outext=\"html\"",
+         "Refused the theme's out ../index.html: it leaves the site's folder."},
+        {"out=\"..\\index.html\" outext=\"html\"",
+         "Refused the theme's out ..\\index.html: it leaves the site's folder."},
+        {"out=\"index.html\" outext=\"html/../../x\"",
+         "Refused the theme's outext html/../../x: it leaves the site's folder."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.attributes);
+        Restart();
+        boxes.clear();
+        progress.lines.clear();
+        UseIdentityTheme(ThemeWith(c.attributes, "<file destination=\"\">style.css</file>"));
+        renderer->RenderAll();
+        EXPECT_EQ(RemotePaths(), std::vector<std::string>{});
+        EXPECT_EQ(progress.lines, std::vector<std::string>{c.line});
+        EXPECT_EQ(Boxes(), std::vector<std::string>{"RenderAll() Exception occurred"});
+    }
 }
 
 }  // namespace
