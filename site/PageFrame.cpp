@@ -26,7 +26,7 @@ XmlDocument SiteRenderer::NewPage(bool descriptionLast) const {
 }
 
 void SiteRenderer::PublishPage(const XmlDocument& page, const XmlDocument& stylesheet, const PageOutput& output) {
-    const std::optional<std::string> text = page.transformNode(stylesheet);
+    const std::optional<std::string> text = page.transformNode(stylesheet, settings->StyleSheetDirPath);
     if (!text || text->empty()) {
         // An empty page must never replace a good one on the server.
         LogLine("Skipped " + output.remotePath + ": the stylesheet " + output.stylesheetName + " gave no page.");

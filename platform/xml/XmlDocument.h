@@ -125,8 +125,11 @@ public:
     // Transforms the whole document with a stylesheet document, which is compiled once
     // and reused for every later call. The result is UTF-8 text; no value when the
     // stylesheet cannot be compiled or the transformation fails. Stylesheets may not
-    // write files or create folders.
-    std::optional<std::string> transformNode(const XmlDocument& stylesheet) const;
+    // write files, create folders or reach the network; their imports, includes and
+    // document() calls may read only the files below readableFolder (nothing when it is
+    // empty), and a read they try elsewhere fails the transformation.
+    std::optional<std::string> transformNode(const XmlDocument& stylesheet,
+                                             const std::string& readableFolder = {}) const;
 
 private:
     XmlNode node_;

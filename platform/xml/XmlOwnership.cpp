@@ -9,6 +9,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "platform/xml/StylesheetReads.h"
+
 namespace pixtora::xml_detail {
 namespace {
 
@@ -132,6 +134,7 @@ void InitialiseLibraries() {
         // libraries' own printing would only reach a terminal nobody watches.
         xmlSetGenericErrorFunc(nullptr, SilenceGenericErrors);
         xsltSetGenericErrorFunc(nullptr, SilenceGenericErrors);
+        InstallStylesheetGuards();
     });
 }
 
@@ -210,18 +213,24 @@ bool Replace(xmlNodePtr newChild, xmlNodePtr oldChild) {
     return true;
 }
 
-xsltStylesheetPtr CompiledStylesheet(xmlDocPtr stylesheet) {
+xsltStylesheetPtr CompiledStylesheet(xmlDocPtr stylesheet, const std::string& readableFolder) {
     Registry& registry = TheRegistry();
     std::lock_guard lock(registry.mutex);
     DocumentState& state = registry.documents[stylesheet];
     if (!state.stylesheetTried) {
         state.stylesheetTried = true;
+        // Imports and includes are read while compiling, as confined as a transformation.
+        const StylesheetReadScope reads(readableFolder);
         // libxslt takes ownership of the document it compiles: give it a copy.
         xmlDocPtr copy = xmlCopyDoc(stylesheet, 1);
         if (copy != nullptr) {
             state.stylesheet = xsltParseStylesheetDoc(copy);
             if (state.stylesheet == nullptr) {
                 xmlFreeDoc(copy);
+            } else if (reads.refused()) {
+                // A stylesheet that missed part of itself is no stylesheet.
+                xsltFreeStylesheet(state.stylesheet);
+                state.stylesheet = nullptr;
             } else {
                 // Pages are always UTF-8, whatever encoding the stylesheet asks for.
                 xmlFree(state.stylesheet->encoding);

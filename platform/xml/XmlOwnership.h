@@ -9,6 +9,8 @@
 #include <libxml/tree.h>
 #include <libxslt/xsltInternals.h>
 
+#include <string>
+
 namespace pixtora::xml_detail {
 
 // Initialises libxml2 and libxslt once per process.
@@ -34,7 +36,9 @@ void Detach(xmlNodePtr child);
 // Puts newChild in the place of oldChild, which leaves the tree.
 bool Replace(xmlNodePtr newChild, xmlNodePtr oldChild);
 
-// The compiled form of a stylesheet document, made on first use and kept with it.
-xsltStylesheetPtr CompiledStylesheet(xmlDocPtr stylesheet);
+// The compiled form of a stylesheet document, made on first use and kept with it. Its
+// imports and includes are read from below readableFolder only (see StylesheetReads.h);
+// a stylesheet that tried to read anything else does not compile.
+xsltStylesheetPtr CompiledStylesheet(xmlDocPtr stylesheet, const std::string& readableFolder);
 
 }  // namespace pixtora::xml_detail

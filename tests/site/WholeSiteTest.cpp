@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "tests/site/SiteFixture.h"
@@ -180,6 +181,57 @@ TEST_F(WholeSiteTest, PageNamesThatLeaveTheSiteRenderNothing) {
         EXPECT_EQ(progress.lines, std::vector<std::string>{c.line});
         EXPECT_EQ(Boxes(), std::vector<std::string>{"RenderAll() Exception occurred"});
     }
+}
+
+TEST_F(WholeSiteTest, StylesheetsReadOnlyTheirThemeFolder) {
+    const std::filesystem::path outside = dir.path() / "private";
+    std::filesystem::create_directories(outside);
+    const std::string secret = "Wq9-private-text";
+    WriteFile(outside / "registry.xml", "<key>" + secret + "</key>");
+    WriteFile(outside / "outside.xsl",
+              "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
+              "<xsl:template match=\"/\"><p>" + secret + "</p></xsl:template></xsl:stylesheet>");
+    std::filesystem::create_directories(settings.StyleSheetDirPath + "data");
+    WriteFile(settings.StyleSheetDirPath + "data/site.xml", "<d>from the theme</d>");
+    const auto reading = [](const std::string& href) {
+        return "<xsl:template match=\"/\"><p><xsl:value-of select=\"document('" + href + "')\"/></p></xsl:template>";
+    };
+    struct Case {
+        const char* name;
+        std::string index;
+    } cases[] = {
+        {"absolute", reading((outside / "registry.xml").string())},
+        {"relative", reading("../../" + dir.path().filename().string() + "/private/registry.xml")},
+        {"include", "<xsl:include href=\"../private/outside.xsl\"/>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Restart();
+        boxes.clear();
+        progress.lines.clear();
+        UseIdentityTheme();
+        WriteStylesheet("index.xsl", c.index);
+        renderer->RenderAll();
+        EXPECT_NE(RemotePaths().front(), "index.html");
+        EXPECT_THAT(progress.lines,
+                    ::testing::Contains("Skipped index.html: the stylesheet index.xsl gave no page."));
+        EXPECT_EQ(Boxes(), std::vector<std::string>{"RenderIndex() The stylesheet index.xsl gave no page for "
+                                                    "index.html. The pages it cannot make are skipped and named in "
+                                                    "the log."});
+        for (const std::string& name : OutputFiles()) {
+            EXPECT_EQ(ReadFile(settings.OutputDirPath + name).find(secret), std::string::npos) << name;
+        }
+    }
+
+    // What lies in the theme folder stays readable.
+    Restart();
+    boxes.clear();
+    UseIdentityTheme();
+    WriteStylesheet("index.xsl", reading("data/site.xml"));
+    renderer->RenderAll();
+    EXPECT_EQ(RemotePaths().front(), "index.html");
+    EXPECT_NE(ReadFile(settings.OutputDirPath + "index.html").find("from the theme"), std::string::npos);
+    EXPECT_TRUE(Boxes().empty());
 }
 
 }  // namespace
