@@ -1,6 +1,7 @@
 #include "store/Settings.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <locale.h>
 #include <optional>
@@ -53,7 +54,7 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The value of the decimal number that begins the text (after white space, with an
 // optional sign, decimal point and exponent), read the same in every locale; 0 when
-// no number begins it.
+// no finite number begins it.
 double ReadSigma(const std::string& text) {
     static const locale_t cLocale = ::newlocale(LC_ALL_MASK, "C", nullptr);
     std::size_t start = 0;
@@ -65,7 +66,9 @@ double ReadSigma(const std::string& text) {
     // Only decimal numbers count: no infinity, NaN or hexadecimal forms.
     if (!decimal || cLocale == nullptr) return 0.0;
     if (number[0] == '0' && (number[1] == 'x' || number[1] == 'X')) return text[start] == '-' ? -0.0 : 0.0;
-    return ::strtod_l(text.c_str() + start, nullptr, cLocale);
+    // A number too large for a double reads as infinity, which is no sigma either.
+    const double sigma = ::strtod_l(text.c_str() + start, nullptr, cLocale);
+    return std::isfinite(sigma) ? sigma : 0.0;
 }
 
 // The sigma as "%1.2f" writes it in the C locale: two decimals, no leading blanks.

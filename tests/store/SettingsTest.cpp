@@ -242,6 +242,9 @@ TEST_F(SettingsStore, SharpenSigmaIsReadAsTheNumberThatBeginsTheText) {
         // The decimal point is a point in every locale.
         {"decimal comma", RegistryValue::String("1,5"), 1.0},
         {"not a decimal number", RegistryValue::String("inf"), 0.0},
+        // Too large for a double: no finite number, so no sharpening.
+        {"beyond the largest double", RegistryValue::String("1e999"), 0.0},
+        {"beyond the largest double below zero", RegistryValue::String("-1e999"), 0.0},
         {"hexadecimal", RegistryValue::String("0x10"), 0.0},
         {"just fits its limit", RegistryValue::String("2" + std::string(258, ' ')), 2.0},
         {"too long for its limit", RegistryValue::String("2" + std::string(259, ' ')), 0.6},
