@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "import/ImageLibrary.h"
+#include "import/ImageSizes.h"
 
 namespace pixtora {
 
@@ -16,8 +17,7 @@ bool DrawingSurface::DrawImage(const Photo& photo, const RectF& destination, con
 
     // The photo is decoded with at least as many pixels across the source as the
     // destination has, so scaling only ever reduces.
-    const double scale = std::max(destination.width / static_cast<double>(source.width),
-                                  destination.height / static_cast<double>(source.height));
+    const double scale = ScaleToCover(destination.width, destination.height, source.width, source.height);
     const Magick::Image* pixels = photo.PixelsAtScale(scale);
     if (pixels == nullptr) return false;
 

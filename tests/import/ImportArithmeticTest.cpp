@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <limits>
 #include <string>
 
 #include "import/FileTitle.h"
@@ -27,7 +28,11 @@ TEST(ThumbnailCropRectangle, IsTheCentredFourToThreePart) {
         // the height, rounded down, not half of what the crop leaves.
         {1001, 750, {126, 93, 749, 562}},
         {6000, 4000, {1000, 500, 4000, 3000}},
-        {1, 1, {0, 0, 0, 0}},
+        // Slivers: three quarters of one pixel would be none, so the crop keeps one.
+        {1, 1, {0, 0, 1, 1}},
+        {1, 300, {0, 149, 1, 1}},
+        {300, 1, {149, 0, 1, 1}},
+        {2, 2, {0, 0, 1, 1}},
         {0, 0, {0, 0, 0, 0}},
     };
     for (const CropCase& c : cases) {
@@ -54,12 +59,17 @@ TEST(MainImageHeight, DividesFirstThenMultipliesAndTruncates) {
         {608, 608, 499},
         {6000, 4000, 333},
         {250, 100, 200},
+        {4001, 3000, 374},
         {0, 0, 0},
     };
     for (const HeightCase& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
         EXPECT_EQ(MainImageHeight(500, c.width, c.height), c.mainHeight);
     }
+    // Heights beyond the log's 32-bit field stop at its limits instead of wrapping.
+    EXPECT_EQ(MainImageHeight(200000, 1, 12000), std::numeric_limits<std::int32_t>::max());
+    EXPECT_EQ(MainImageHeight(std::numeric_limits<std::int32_t>::min(), 1, 12000),
+              std::numeric_limits<std::int32_t>::min());
     EXPECT_EQ(ThumbnailHeight(140), 105);
     EXPECT_EQ(ThumbnailHeight(141), 105);
 }
