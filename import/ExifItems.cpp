@@ -1,60 +1,55 @@
 #include "import/ExifItems.h"
 
-#include <libexif/exif-data.h>
-#include <libexif/exif-loader.h>
+#include <exiv2/exiv2.hpp>
 
 #include <array>
-#include <memory>
+#include <string_view>
 
 namespace pixtora {
 namespace {
 
-struct LoaderRelease {
-    void operator()(ExifLoader* loader) const { exif_loader_unref(loader); }
-};
-struct DataRelease {
-    void operator()(ExifData* data) const { exif_data_unref(data); }
-};
+// A reader of the file's metadata for the format its signature showed, so that no
+// other parser of the library ever sees the file; nothing for other formats.
+Exiv2::Image::AutoPtr MetadataReader(const std::string& path, const std::string& format) {
+    Exiv2::BasicIo::AutoPtr file(new Exiv2::FileIo(path));
+    if (format == "JPEG") return Exiv2::Image::AutoPtr(new Exiv2::JpegImage(file, false));
+    if (format == "TIFF") return Exiv2::Image::AutoPtr(new Exiv2::TiffImage(file, false));
+    if (format == "PNG") return Exiv2::Image::AutoPtr(new Exiv2::PngImage(file, false));
+    return Exiv2::Image::AutoPtr();
+}
 
-void CollectEntry(ExifEntry* entry, void* items) {
-    PropertyItem item;
-    item.id = entry->tag;
-    item.type = static_cast<std::uint16_t>(entry->format);
-    if (entry->data != nullptr) item.value.assign(entry->data, entry->data + entry->size);
-    static_cast<PropertyItemMap*>(items)->emplace(item.id, std::move(item));
+// True for an item of a directory that describes the photo itself.
+bool DescribesThePhoto(const Exiv2::Exifdatum& datum) {
+    constexpr std::array<std::string_view, 4> kPhotoDirectories{"Image", "Photo", "GPSInfo", "Iop"};
+    const std::string group = datum.groupName();
+    for (std::string_view directory : kPhotoDirectories) {
+        if (group == directory) return true;
+    }
+    return false;
 }
 
 }  // namespace
 
-PropertyItemMap ReadExifItems(std::FILE* file) {
+PropertyItemMap ReadExifItems(const std::string& path, const std::string& format) {
     PropertyItemMap items;
-    std::unique_ptr<ExifLoader, LoaderRelease> loader(exif_loader_new());
-    if (!loader) return items;
-    // The loader takes the file piece by piece and says when it has the EXIF block,
-    // which stands before the picture's data.
-    std::array<unsigned char, 16384> chunk{};
-    std::rewind(file);
-    while (true) {
-        const std::size_t read = std::fread(chunk.data(), 1, chunk.size(), file);
-        if (read == 0 || exif_loader_write(loader.get(), chunk.data(), static_cast<unsigned int>(read)) == 0) break;
-    }
-    const unsigned char* block = nullptr;
-    unsigned int blockSize = 0;
-    exif_loader_get_buf(loader.get(), &block, &blockSize);
-    if (block == nullptr || blockSize == 0) return items;
-
-    std::unique_ptr<ExifData, DataRelease> data(exif_data_new());
-    if (!data) return items;
-    // Following the EXIF standard to the letter would add the items it calls mandatory (a date of
-    // now among them) and convert items of an unexpected type: the photo's own items
-    // are wanted, as they are.
-    exif_data_unset_option(data.get(), EXIF_DATA_OPTION_FOLLOW_SPECIFICATION);
-    exif_data_load_data(data.get(), block, blockSize);
-
-    constexpr std::array<ExifIfd, 4> kMainImageDirectories{EXIF_IFD_0, EXIF_IFD_EXIF, EXIF_IFD_GPS,
-                                                           EXIF_IFD_INTEROPERABILITY};
-    for (ExifIfd directory : kMainImageDirectories) {
-        exif_content_foreach_entry(data->ifd[directory], CollectEntry, &items);
+    try {
+        Exiv2::Image::AutoPtr reader = MetadataReader(path, format);
+        if (reader.get() == nullptr) return items;
+        reader->readMetadata();
+        for (const Exiv2::Exifdatum& datum : reader->exifData()) {
+            if (!DescribesThePhoto(datum)) continue;
+            PropertyItem item;
+            item.id = datum.tag();
+            // The library's own types beyond the EXIF standard's would not fit; they are no type the importer reads.
+            const Exiv2::TypeId type = datum.typeId();
+            item.type = type <= 0xFFFF ? static_cast<std::uint16_t>(type) : 0;
+            item.value.resize(static_cast<std::size_t>(datum.size()));
+            if (!item.value.empty()) datum.copy(item.value.data(), Exiv2::littleEndian);
+            items.emplace(item.id, std::move(item));
+        }
+    } catch (const std::exception&) {
+        // EXIF data that cannot be read counts as none.
+        return {};
     }
     return items;
 }

@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+
 #include "import/ExifText.h"
 #include "import/FileTitle.h"
 #include "import/ImageSizes.h"
@@ -35,7 +37,14 @@ std::optional<LogEntry> ImageImporter::ImportImage(const std::string& path, cons
     LogEntry entry;
     {
         const Photo photo(path);
-        if (!photo.IsReadable()) {
+        entry.imageWidth = settings_.ImageWidth;
+        entry.imageHeight = MainImageHeight(settings_.ImageWidth, photo.GetWidth(), photo.GetHeight());
+        entry.thumbWidth = settings_.ThumbImageWidth;
+        entry.thumbHeight = ThumbnailHeight(settings_.ThumbImageWidth);
+        // One decoding serves both images, and shows a damaged file before anything is asked.
+        const double scale =
+            std::max(ThumbnailDecodeScale(photo, entry.thumbHeight), MainImageDecodeScale(photo, entry.imageHeight));
+        if (!photo.IsReadable() || photo.PixelsAtScale(scale) == nullptr) {
             ShowMessage("Unable to read the photo \"" + path +
                             "\": the file is missing, damaged or not an image. No entry was added.",
                         "Insert Image", MessageIcon::Warning);
@@ -52,13 +61,8 @@ std::optional<LogEntry> ImageImporter::ImportImage(const std::string& path, cons
         entry.thumbName = dayFolder + timeStamp + "t_" + title;
         CreateLocalDirectories(settings_.DataBaseDirPath + dayFolder, false);
 
-        entry.imageWidth = settings_.ImageWidth;
-        entry.imageHeight = MainImageHeight(settings_.ImageWidth, photo.GetWidth(), photo.GetHeight());
-        entry.thumbWidth = settings_.ThumbImageWidth;
-        entry.thumbHeight = ThumbnailHeight(settings_.ThumbImageWidth);
-
         MakeThumbnail(photo, settings_.DataBaseDirPath + entry.thumbName, entry.thumbHeight);
-        SaveMainImageToFile(path, settings_.DataBaseDirPath + entry.imageName, entry.imageHeight);
+        WriteMainImage(photo, settings_.DataBaseDirPath + entry.imageName, entry.imageHeight);
     }
     database_.StoreEntry(entry);
     return entry;

@@ -24,8 +24,10 @@ public:
         : settings_(settings), database_(database), dateChooser_(dateChooser) {}
 
     // Imports the photo at path, whose file name (without folder) is fileTitle, and
-    // returns the entry as stored. A file that cannot be read as an image is reported
-    // in a message box before anything is asked, written or stored, and gives nothing.
+    // returns the entry as stored. The photo is decoded once, at the scale both its
+    // images need. A file that cannot be read as an image, or whose picture cannot be
+    // decoded whole, is reported in a message box before anything is asked, written or
+    // stored, and gives nothing.
     std::optional<LogEntry> ImportImage(const std::string& path, const std::string& fileTitle);
 
     // Creates every folder level of a local path ("/" separated). With
@@ -33,24 +35,37 @@ public:
     // (a folder that exists among them) are passed over; always returns true.
     bool CreateLocalDirectories(const std::string& path, bool endsInFileName);
 
-    // Writes the thumbnail: the centred 4:3 part of the photo scaled into a
-    // ThumbImageWidth x thumbHeight bitmap, saved as JPEG whatever the path's
-    // extension. Reports nothing; a step that fails leaves no thumbnail.
+    // Writes the thumbnail: the centred 4:3 part of the upright photo scaled into a
+    // ThumbImageWidth x thumbHeight bitmap, saved as JPEG without metadata whatever the
+    // path's extension. Reports nothing; a step that fails leaves no thumbnail.
     void MakeThumbnail(const Photo& photo, const std::string& thumbPath, std::int32_t thumbHeight);
 
     // Finds the installed encoder for a MIME type (compared exactly): its index in the
     // encoder list, with its identifier in clsid, or -1.
     int GetEncoderClsid(const std::string& mimeType, EncoderClsid& clsid);
 
-    // Writes the normalised main image: the source read again by the image library,
-    // marked as 96 pixels per inch, fitted into ImageWidth x mainHeight, sharpened
-    // with radius 1.0 and SharpenSigma when that is above 0, at quality
-    // DefaultCompressionQuality, in the format the destination's extension names. A
-    // failure is shown in a "SaveMainImageToFile Exception" box and writes nothing.
+    // Writes the normalised main image of the photo at sourcePath (see WriteMainImage).
     void SaveMainImageToFile(const std::string& sourcePath, const std::string& destinationPath,
                              std::int32_t mainHeight);
 
 private:
+    // Writes the normalised main image: the upright photo, marked as 96 pixels per
+    // inch, scaled to the size ImageMagick gives the whole photo fitted into
+    // ImageWidth x mainHeight, sharpened with radius 1.0 and SharpenSigma when that is
+    // above 0, at quality DefaultCompressionQuality, in the format the destination's
+    // extension names, with the camera's make, model and dates as its only EXIF items.
+    // A failure (a photo that cannot be decoded, a size the library cannot make, a file
+    // that cannot be written) is shown in a "SaveMainImageToFile Exception" box and
+    // writes nothing.
+    void WriteMainImage(const Photo& photo, const std::string& destinationPath, std::int32_t mainHeight);
+
+    // The scale the photo must be decoded at for its main image; 0 when no main image
+    // can be made of it.
+    double MainImageDecodeScale(const Photo& photo, std::int32_t mainHeight) const;
+
+    // The scale the photo must be decoded at for its thumbnail.
+    double ThumbnailDecodeScale(const Photo& photo, std::int32_t thumbHeight) const;
+
     Settings& settings_;
     EntryDatabase& database_;
     DateChooser& dateChooser_;

@@ -4,37 +4,64 @@
 #include "import/ImageFormats.h"
 #include "import/ImageImporter.h"
 #include "import/ImageLibrary.h"
+#include "import/ImageSizes.h"
+#include "import/PublishedMetadata.h"
 #include "platform/MessageBox.h"
 
 namespace pixtora {
 namespace {
 
-std::size_t NotNegative(std::int32_t value) { return static_cast<std::size_t>(std::max(0, value)); }
-
 void ShowConversionFailure(const std::string& text) {
     ShowMessage(text.empty() ? "Generic error" : text, "SaveMainImageToFile Exception", MessageIcon::Warning);
+}
+
+// The size of the main image: the whole upright photo fitted into the box as the image
+// library fits it, whatever scale the photo is decoded at.
+Magick::Geometry MainImageSize(std::int32_t imageWidth, std::int32_t mainHeight, const Photo& photo) {
+    return FittedSize(imageWidth, mainHeight, photo.GetWidth(), photo.GetHeight());
+}
+
+// The scale the photo must be decoded at to give a main image of that size.
+double DecodeScaleFor(const Magick::Geometry& size, const Photo& photo) {
+    return ScaleToCover(static_cast<double>(size.width()), static_cast<double>(size.height()), photo.GetWidth(),
+                        photo.GetHeight());
 }
 
 }  // namespace
 
 void ImageImporter::SaveMainImageToFile(const std::string& sourcePath, const std::string& destinationPath,
                                         std::int32_t mainHeight) {
-    InitializeImageLibrary();
-    try {
-        const InputFile file = OpenForReading(sourcePath);
-        if (!file) throw std::runtime_error("Unable to read the image file " + sourcePath);
-        const std::size_t width = NotNegative(settings_.ImageWidth);
-        const std::size_t height = NotNegative(mainHeight);
+    const Photo photo(sourcePath);
+    WriteMainImage(photo, destinationPath, mainHeight);
+}
 
-        Magick::Image image;
-        // The decoder need not give more pixels than the box holds.
-        ReadFirstFrame(image, file.get(), sourcePath, DecodeSize{width, height});
+double ImageImporter::MainImageDecodeScale(const Photo& photo, std::int32_t mainHeight) const {
+    try {
+        return DecodeScaleFor(MainImageSize(settings_.ImageWidth, mainHeight, photo), photo);
+    } catch (const std::exception&) {
+        // No main image can be made; writing it reports why.
+        return 0;
+    }
+}
+
+void ImageImporter::WriteMainImage(const Photo& photo, const std::string& destinationPath, std::int32_t mainHeight) {
+    try {
+        if (!photo.IsReadable()) throw std::runtime_error(photo.Problem());
+        const Magick::Geometry size = MainImageSize(settings_.ImageWidth, mainHeight, photo);
+        const Magick::Image* pixels = photo.PixelsAtScale(DecodeScaleFor(size, photo));
+        if (pixels == nullptr) throw std::runtime_error(photo.Problem());
+
+        Magick::Image image(*pixels);
         image.resolutionUnits(Magick::PixelsPerInchResolution);
         image.density(Magick::Geometry("96x96"));
-        image.scale(Magick::Geometry(width, height));
+        Magick::Geometry exactly(size);
+        exactly.aspect(true);
+        image.scale(exactly);
         if (settings_.SharpenSigma > 0) image.sharpen(1.0, settings_.SharpenSigma);
-        image.quality(NotNegative(settings_.DefaultCompressionQuality));
-        WriteImageFile(image, destinationPath, FormatOfFileName(destinationPath).value_or(image.magick()));
+        image.quality(static_cast<std::size_t>(std::max(0, settings_.DefaultCompressionQuality)));
+        RemoveMetadata(image);
+        const std::string format = FormatOfFileName(destinationPath).value_or(image.magick());
+        WriteImageBytes(destinationPath, WithCameraItems(EncodeImage(image, format), format, photo));
     } catch (const std::exception& error) {
         ShowConversionFailure(error.what());
     } catch (...) {

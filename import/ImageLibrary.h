@@ -3,10 +3,12 @@
 #include <Magick++.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace pixtora {
 
@@ -22,29 +24,45 @@ using InputFile = std::unique_ptr<std::FILE, FileCloser>;
 // Opens a file for reading; nullptr when it cannot be opened.
 InputFile OpenForReading(const std::string& path);
 
-// The smallest size in pixels an image is to be decoded at: 0 in a direction leaves
-// that direction free.
+// The format the file's signature shows (ImageFormats.h); a file of no such format is
+// refused with std::runtime_error naming path.
+std::string FormatOfFile(std::FILE* file, const std::string& path);
+
+// The smallest size in pixels an image is to be decoded at.
 struct DecodeSize {
     std::size_t width = 0;
     std::size_t height = 0;
 };
 
-// The width and height of the image file, read from its header alone. The library
-// reads the file as a stream, so nothing is held in memory and the file's name is
-// never interpreted; the format is the one its signature shows (ImageFormats.h), and a
-// file of no such format is refused with std::runtime_error naming path. The library's
-// errors and warnings are thrown as they come.
-Magick::Geometry ReadImageSize(std::FILE* file, const std::string& path);
+// Reading an image file: the library reads the open file as a stream in the format
+// given (never guessing it, never interpreting the file's name). Errors are thrown as
+// they come. A warning is thrown as std::runtime_error when nothing or only part of
+// the picture could be read; a warning about a picture read whole (stray bytes, a
+// damaged profile) is written to standard error with path and the reading goes on.
 
-// Reads the first frame of the image file, as ReadImageSize reads it. A JPEG at least
-// as large as atLeast is decoded at the smallest DCT scale (1/2 down to 1/8) that still
-// gives at least atLeast pixels; other formats are decoded whole.
-void ReadFirstFrame(Magick::Image& image, std::FILE* file, const std::string& path,
-                    std::optional<DecodeSize> atLeast = std::nullopt);
+// The width and height of the image, read from its header alone.
+Magick::Geometry ReadImageSize(std::FILE* file, const std::string& format, const std::string& path);
 
-// Encodes image in format and replaces the file at path with the result, so that a
-// failure leaves no half-written file; throws std::runtime_error when the file cannot
-// be written, and the library's own errors as they come.
+// Reads the first frame of the image, whose header gave size. A JPEG at least as large
+// as atLeast is decoded at the smallest DCT scale (1/8 up to 7/8) that still gives at
+// least atLeast pixels; other images are decoded whole.
+void ReadFirstFrame(Magick::Image& image, std::FILE* file, const std::string& format, const std::string& path,
+                    const Magick::Geometry& size, std::optional<DecodeSize> atLeast);
+
+// The size ImageMagick gives a width x height image when it scales it into a box of
+// boxWidth x boxHeight: proportions kept, enlarged as well as reduced. Throws
+// std::runtime_error when the box is empty or the size is beyond what the library's
+// limits let it make.
+Magick::Geometry FittedSize(std::int64_t boxWidth, std::int64_t boxHeight, std::size_t width, std::size_t height);
+
+// The image encoded in format.
+std::string EncodeImage(Magick::Image& image, const std::string& format);
+
+// Replaces the file at path with the bytes, so that a failure leaves no half-written
+// file; throws std::runtime_error when the file cannot be written.
+void WriteImageBytes(const std::string& path, std::string_view bytes);
+
+// Encodes image in format and writes it to path as WriteImageBytes does.
 void WriteImageFile(Magick::Image& image, const std::string& path, const std::string& format);
 
 }  // namespace pixtora

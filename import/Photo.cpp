@@ -2,91 +2,110 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 #include "import/ImageLibrary.h"
+#include "import/Orientation.h"
 
 namespace pixtora {
 
 struct Photo::State {
     std::string path;
-    // Open while the photo is, so a larger decoding reads the same file.
+    // Open while the photo is, so every decoding reads the same file.
     InputFile file;
-    std::uint32_t width = 0;
-    std::uint32_t height = 0;
+    std::string format;
+    // The picture as stored, before it is turned upright.
+    Magick::Geometry storedSize;
+    int orientation = 1;
     PropertyItemMap items;
-    // The picture as last decoded; a larger decoding replaces a smaller one.
+    // The upright picture as last decoded; a larger decoding replaces a smaller one.
     Magick::Image pixels;
+    bool readable = false;
+    std::string problem;
+
+    std::uint32_t UprightWidth() const {
+        return static_cast<std::uint32_t>(ExchangesSides(orientation) ? storedSize.height() : storedSize.width());
+    }
+    std::uint32_t UprightHeight() const {
+        return static_cast<std::uint32_t>(ExchangesSides(orientation) ? storedSize.width() : storedSize.height());
+    }
+
+    // Decodes the picture with at least scale times its pixels in each direction and
+    // turns it upright; false, with the problem noted, when it cannot be decoded whole.
+    bool Decode(double scale) {
+        try {
+            std::optional<DecodeSize> atLeast;
+            if (scale < 1) {
+                const auto least = [scale](std::size_t side) {
+                    return static_cast<std::size_t>(std::max(1.0, std::ceil(static_cast<double>(side) * scale)));
+                };
+                atLeast = DecodeSize{least(storedSize.width()), least(storedSize.height())};
+            }
+            Magick::Image decoded;
+            ReadFirstFrame(decoded, file.get(), format, path, storedSize, atLeast);
+            TurnUpright(decoded, orientation);
+            pixels = decoded;
+            return true;
+        } catch (const std::exception& error) {
+            problem = error.what();
+            return false;
+        }
+    }
 };
 
-namespace {
-
-// Decodes the file with at least scale times its pixels in each direction; false when
-// the library reports an error or a warning.
-bool Decode(Magick::Image& image, std::FILE* file, const std::string& path, std::uint32_t width,
-            std::uint32_t height, double scale) {
-    try {
-        std::optional<DecodeSize> atLeast;
-        if (scale < 1) {
-            atLeast = DecodeSize{static_cast<std::size_t>(std::max(1.0, std::ceil(width * scale))),
-                                 static_cast<std::size_t>(std::max(1.0, std::ceil(height * scale)))};
-        }
-        Magick::Image decoded;
-        ReadFirstFrame(decoded, file, path, atLeast);
-        image = decoded;
-        return true;
-    } catch (const std::exception&) {
-        return false;
-    }
-}
-
-}  // namespace
-
-Photo::Photo(const std::string& path) {
+Photo::Photo(const std::string& path) : state_(std::make_unique<State>()) {
     InitializeImageLibrary();
-    auto state = std::make_unique<State>();
-    state->path = path;
-    state->file = OpenForReading(path);
-    if (!state->file) return;
-    try {
-        const Magick::Geometry size = ReadImageSize(state->file.get(), path);
-        state->width = static_cast<std::uint32_t>(size.width());
-        state->height = static_cast<std::uint32_t>(size.height());
-    } catch (const std::exception&) {
+    State& state = *state_;
+    state.path = path;
+    state.file = OpenForReading(path);
+    if (!state.file) {
+        state.problem = "Unable to read the image file " + path;
         return;
     }
-    if (state->width == 0 || state->height == 0) return;
-    // The smallest decoding checks every byte of the picture's data.
-    if (!Decode(state->pixels, state->file.get(), path, state->width, state->height, 0)) return;
-    state->items = ReadExifItems(state->file.get());
-    state_ = std::move(state);
+    try {
+        state.format = FormatOfFile(state.file.get(), path);
+        state.storedSize = ReadImageSize(state.file.get(), state.format, path);
+    } catch (const std::exception& error) {
+        state.problem = error.what();
+        return;
+    }
+    if (state.storedSize.width() == 0 || state.storedSize.height() == 0) {
+        state.problem = "The image file " + path + " holds no picture";
+        return;
+    }
+    state.items = ReadExifItems(path, state.format);
+    state.orientation = OrientationOf(state.items);
+    state.readable = true;
 }
 
 Photo::~Photo() = default;
 Photo::Photo(Photo&&) noexcept = default;
 Photo& Photo::operator=(Photo&&) noexcept = default;
 
-bool Photo::IsReadable() const { return state_ != nullptr; }
+bool Photo::IsReadable() const { return state_ && state_->readable; }
 
-std::uint32_t Photo::GetWidth() const { return state_ ? state_->width : 0; }
+std::uint32_t Photo::GetWidth() const { return IsReadable() ? state_->UprightWidth() : 0; }
 
-std::uint32_t Photo::GetHeight() const { return state_ ? state_->height : 0; }
+std::uint32_t Photo::GetHeight() const { return IsReadable() ? state_->UprightHeight() : 0; }
 
 std::optional<PropertyItem> Photo::GetPropertyItem(std::uint32_t tag) const {
-    if (!state_) return std::nullopt;
+    if (!IsReadable()) return std::nullopt;
     const auto found = state_->items.find(tag);
     if (found == state_->items.end()) return std::nullopt;
     return found->second;
 }
 
 const Magick::Image* Photo::PixelsAtScale(double scale) const {
-    if (!state_) return nullptr;
+    if (!IsReadable() || !state_->problem.empty()) return nullptr;
     State& state = *state_;
-    const bool largeEnough = state.pixels.columns() >= std::min<double>(state.width, state.width * scale) &&
-                             state.pixels.rows() >= std::min<double>(state.height, state.height * scale);
-    if (!largeEnough && !Decode(state.pixels, state.file.get(), state.path, state.width, state.height, scale)) {
-        return nullptr;
-    }
+    const double width = state.UprightWidth();
+    const double height = state.UprightHeight();
+    const bool largeEnough = state.pixels.columns() > 0 && state.pixels.columns() >= std::min(width, width * scale) &&
+                             state.pixels.rows() >= std::min(height, height * scale);
+    if (!largeEnough && !state.Decode(scale)) return nullptr;
     return &state.pixels;
 }
+
+std::string Photo::Problem() const { return state_ ? state_->problem : std::string(); }
 
 }  // namespace pixtora

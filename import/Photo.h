@@ -14,15 +14,16 @@ class Image;
 
 namespace pixtora {
 
-// A photo opened from a file: its size, its EXIF items and its pixels, without colour
-// management. Opening decodes the picture once, at the smallest scale the JPEG decoder
-// offers, so a damaged file is found at once; drawing decodes it again at a larger
-// scale only when a drawing needs more pixels. Movable, not copyable.
+// A photo opened from a file, as it is meant to be seen: upright as its EXIF
+// orientation says, without colour management. Opening reads its header and its EXIF
+// items; the picture is decoded when a drawing first needs it, at the smallest scale
+// the JPEG decoder offers that gives enough pixels, and again at a larger scale only
+// when a later drawing needs more. Movable, not copyable.
 class Photo {
 public:
-    // Opens the photo at path. A file that is missing, damaged (the image library
-    // reports an error or a warning while decoding it) or no image of a format that
-    // ImageFormats.h names gives an unreadable photo: width and height 0, no items.
+    // Opens the photo at path. A file that is missing or whose header is no image of a
+    // format that ImageFormats.h names gives an unreadable photo: width and height 0,
+    // no items.
     explicit Photo(const std::string& path);
     // Closes the file.
     ~Photo();
@@ -31,20 +32,24 @@ public:
     Photo(const Photo&) = delete;
     Photo& operator=(const Photo&) = delete;
 
-    // True when the file could be opened and decoded.
+    // True when the file's header could be read.
     bool IsReadable() const;
-    // Width in pixels; 0 when unreadable.
+    // Width of the upright picture in pixels; 0 when unreadable.
     std::uint32_t GetWidth() const;
-    // Height in pixels; 0 when unreadable.
+    // Height of the upright picture in pixels; 0 when unreadable.
     std::uint32_t GetHeight() const;
 
     // The EXIF item with this tag, or nothing when the photo lacks it.
     std::optional<PropertyItem> GetPropertyItem(std::uint32_t tag) const;
 
-    // The picture decoded with at least scale times the photo's pixels in each
+    // The upright picture decoded with at least scale times the photo's pixels in each
     // direction (the whole photo when scale is 1 or more); nullptr when unreadable or
-    // when the decoding fails.
+    // when the picture cannot be decoded whole.
     const Magick::Image* PixelsAtScale(double scale) const;
+
+    // Why the file could not be read or its picture decoded, in the words of the
+    // library that found out; empty while nothing has failed.
+    std::string Problem() const;
 
 private:
     struct State;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <limits>
 
 #include "tests/import/ImportFixture.h"
 #include "tests/import/TestPhotos.h"
@@ -83,14 +84,12 @@ TEST_F(ImportImageTest, TakesTheCameraDateAndTextFromAsciiExifItems) {
          "Canon EOS 5D"},
         {"no EXIF", {}, "", " "},
         {"date of another type",
-         {{EXIF_IFD_EXIF, EXIF_TAG_DATE_TIME_ORIGINAL, EXIF_FORMAT_UNDEFINED, "2006:01:15 14:03:27"},
-          {EXIF_IFD_0, EXIF_TAG_MAKE, EXIF_FORMAT_ASCII, "Canon"}},
+         {{"Exif.Photo.DateTimeOriginal", testing::kExifUndefined, "2006:01:15 14:03:27"}, {"Exif.Image.Make", testing::kExifAscii, "Canon"}},
          "", "Canon "},
         {"all-zero date", CameraItems("0000:00:00 00:00:00", "Nikon", "D70"), "", "Nikon D70"},
         {"date after the year 3000", CameraItems("3001:01:01 00:00:00", "Nikon", "D70"), "", "Nikon D70"},
-        {"model alone", {{EXIF_IFD_0, EXIF_TAG_MODEL, EXIF_FORMAT_ASCII, "EOS 5D"}}, "", " EOS 5D"},
-        {"make in Windows-1252", {{EXIF_IFD_0, EXIF_TAG_MAKE, EXIF_FORMAT_ASCII, "K\xF6nig"}}, "",
-         "K\xC3\xB6nig "},
+        {"model alone", {{"Exif.Image.Model", testing::kExifAscii, "EOS 5D"}}, "", " EOS 5D"},
+        {"make in Windows-1252", {{"Exif.Image.Make", testing::kExifAscii, "K\xF6nig"}}, "", "K\xC3\xB6nig "},
     };
     const std::string jpeg = Encode(GradientPhoto(400, 300), "JPEG");
     chooser.answer = ParseDateTime("2007-03-04 05:06:07");
@@ -124,9 +123,11 @@ TEST_F(ImportImageTest, GifPhotoGetsAJpegThumbnailAndAGifMainImage) {
 
 TEST_F(ImportImageTest, UnreadablePhotoStopsBeforeTheDialogAndLeavesNothing) {
     const std::string jpeg = Encode(GradientPhoto(400, 300), "JPEG");
+    const std::string png = Encode(GradientPhoto(400, 300), "PNG");
     const std::string cases[] = {
         WritePhoto("notes.jpg", "These are notes, not a photo."),
         WritePhoto("cut.jpg", jpeg.substr(0, jpeg.size() / 2)),
+        WritePhoto("cut.png", png.substr(0, png.size() * 2 / 3)),
         WritePhoto("empty.jpg", ""),
         dir.folder() + "photos/missing.jpg",
     };
@@ -144,6 +145,35 @@ TEST_F(ImportImageTest, UnreadablePhotoStopsBeforeTheDialogAndLeavesNothing) {
     EXPECT_TRUE(chooser.offered.empty());
     EXPECT_TRUE(std::filesystem::is_empty(settings.DataBaseDirPath));
     EXPECT_TRUE(database.document().selectNodes("log/entry").value().empty());
+}
+
+TEST_F(ImportImageTest, RecordsTheSizeOfTheWholePhotoScaled) {
+    chooser.answer = ParseDateTime("2006-01-15 14:03:27");
+    const std::optional<LogEntry> entry =
+        importer.ImportImage(WritePhoto("wide.jpg", Encode(GradientPhoto(4001, 3000), "JPEG")), "wide.jpg");
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->imageHeight, 374);
+    const Magick::Image main(InDatabase(entry->imageName));
+    EXPECT_EQ(main.columns(), 499u);
+    EXPECT_EQ(main.rows(), 374u);
+}
+
+TEST_F(ImportImageTest, MainImageTooLargeToMakeIsReportedAndTheEntryStored) {
+    settings.ImageWidth = 200000;
+    chooser.answer = ParseDateTime("2006-01-15 14:03:27");
+    const std::string path =
+        WritePhoto("tall.png", Encode(Magick::Image(Magick::Geometry(1, 12000), Magick::Color("orange")), "PNG"));
+
+    const std::optional<LogEntry> entry = importer.ImportImage(path, "tall.png");
+
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->imageHeight, std::numeric_limits<std::int32_t>::max());
+    ASSERT_EQ(boxes.messages().size(), 1u);
+    EXPECT_EQ(boxes.messages().front().caption, "SaveMainImageToFile Exception");
+    EXPECT_FALSE(std::filesystem::exists(InDatabase(entry->imageName)));
+    EXPECT_TRUE(std::filesystem::exists(InDatabase(entry->thumbName)));
+    LogEntry stored;
+    EXPECT_EQ(database.GetEntry(chooser.answer, stored), 1);
 }
 
 TEST_F(ImportImageTest, SecondPhotoOfTheSameSecondReplacesTheEntry) {

@@ -64,6 +64,9 @@ TEST_F(MainImageTest, FitsThePhotoIntoTheBoxAt96PixelsPerInch) {
         {608, 608, 499, 499, 499},
         // A photo narrower than the box is enlarged.
         {300, 200, 333, 500, 333},
+        // What ImageMagick gives for the whole photo, although a reduced decoding of
+        // it (501 x 375) would fit the box 500 pixels wide.
+        {4001, 3000, 374, 499, 374},
     };
     for (const FitCase& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
@@ -131,6 +134,16 @@ TEST_F(MainImageTest, ReducedDecodingLooksLikeTheWholePhotoScaled) {
     ASSERT_EQ(main.columns(), reference.columns());
     ASSERT_EQ(main.rows(), reference.rows());
     EXPECT_LT(MeanDifference(main, reference), 1.5);
+}
+
+TEST_F(MainImageTest, RefusesASizeTheLibraryCannotMake) {
+    const std::string source =
+        WritePhoto("tall.png", Encode(Magick::Image(Magick::Geometry(1, 12000), Magick::Color("orange")), "PNG"));
+    settings.ImageWidth = 200000;
+    importer.SaveMainImageToFile(source, InDatabase("main.png"), std::numeric_limits<std::int32_t>::max());
+    ASSERT_EQ(boxes.messages().size(), 1u);
+    EXPECT_EQ(boxes.messages().front().caption, "SaveMainImageToFile Exception");
+    EXPECT_FALSE(std::filesystem::exists(InDatabase("main.png")));
 }
 
 TEST_F(MainImageTest, ShowsEachFailureInOneWarningAndWritesNothing) {

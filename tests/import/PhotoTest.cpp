@@ -14,6 +14,10 @@
 namespace pixtora {
 namespace {
 
+constexpr std::uint32_t kTagDateTimeDigitized = 0x9004;
+constexpr std::uint32_t kTagArtist = 0x013B;
+constexpr std::uint32_t kTagDateTime = 0x0132;
+
 using testing::CameraItems;
 using testing::Encode;
 using testing::GradientPhoto;
@@ -35,22 +39,28 @@ protected:
 struct OpenCase {
     const char* name;
     std::string bytes;
+    // Its header can be read.
     bool readable;
+    // Its picture can be decoded whole.
+    bool decodes;
     std::uint32_t width;
     std::uint32_t height;
 };
 
 TEST_F(PhotoTest, OpensImagesAndRefusesEverythingElse) {
     const std::string jpeg = Encode(GradientPhoto(320, 240), "JPEG");
+    const std::string png = Encode(GradientPhoto(30, 20), "PNG");
     const OpenCase cases[] = {
-        {"jpeg", jpeg, true, 320, 240},
-        {"gif", Encode(GradientPhoto(64, 48), "GIF"), true, 64, 48},
-        {"png", Encode(GradientPhoto(30, 20), "PNG"), true, 30, 20},
-        {"truncated jpeg", jpeg.substr(0, jpeg.size() / 2), false, 0, 0},
-        {"empty file", "", false, 0, 0},
-        {"text", "These are not the pixels you are looking for.\n", false, 0, 0},
+        {"jpeg", jpeg, true, true, 320, 240},
+        {"gif", Encode(GradientPhoto(64, 48), "GIF"), true, true, 64, 48},
+        {"png", png, true, true, 30, 20},
+        {"tiff", Encode(GradientPhoto(40, 30), "TIFF"), true, true, 40, 30},
+        {"truncated jpeg", jpeg.substr(0, jpeg.size() / 2), true, false, 320, 240},
+        {"truncated png", png.substr(0, png.size() * 2 / 3), true, false, 30, 20},
+        {"empty file", "", false, false, 0, 0},
+        {"text", "These are not the pixels you are looking for.\n", false, false, 0, 0},
         // A drawing script the image library would run if it were left to guess.
-        {"script", "push graphic-context\nviewbox 0 0 10 10\nimage over 0,0 0,0 'ephemeral:x'\n", false, 0, 0},
+        {"script", "push graphic-context\nviewbox 0 0 10 10\nimage over 0,0 0,0 'ephemeral:x'\n", false, false, 0, 0},
     };
     for (const OpenCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -58,6 +68,7 @@ TEST_F(PhotoTest, OpensImagesAndRefusesEverythingElse) {
         EXPECT_EQ(photo.IsReadable(), c.readable);
         EXPECT_EQ(photo.GetWidth(), c.width);
         EXPECT_EQ(photo.GetHeight(), c.height);
+        EXPECT_EQ(photo.PixelsAtScale(1) != nullptr, c.decodes);
     }
     const Photo missing(dir.folder() + "missing.jpg");
     EXPECT_FALSE(missing.IsReadable());
@@ -66,9 +77,9 @@ TEST_F(PhotoTest, OpensImagesAndRefusesEverythingElse) {
 
 TEST_F(PhotoTest, GivesTheExifItemsAsStored) {
     std::vector<testing::ExifTestItem> items = CameraItems("2006:01:15 14:03:27", "Canon", "EOS 5D");
-    items.push_back({EXIF_IFD_EXIF, EXIF_TAG_DATE_TIME_DIGITIZED, EXIF_FORMAT_UNDEFINED, "2007:01:01 00:00:00"});
+    items.push_back({"Exif.Photo.DateTimeDigitized", testing::kExifUndefined, "2007:01:01 00:00:00"});
     // The thumbnail's own directory describes the thumbnail, not the photo.
-    items.push_back({EXIF_IFD_1, EXIF_TAG_ARTIST, EXIF_FORMAT_ASCII, "thumbnail artist"});
+    items.push_back({"Exif.Thumbnail.Artist", testing::kExifAscii, "thumbnail artist"});
     const Photo photo(Write("exif.jpg", WithExif(Encode(GradientPhoto(64, 48), "JPEG"), items)));
     ASSERT_TRUE(photo.IsReadable());
 
@@ -80,9 +91,9 @@ TEST_F(PhotoTest, GivesTheExifItemsAsStored) {
     EXPECT_EQ(AsciiItemText(*photo.GetPropertyItem(kTagMake)), "Canon");
     EXPECT_EQ(AsciiItemText(*photo.GetPropertyItem(kTagModel)), "EOS 5D");
     // An item of another type keeps it; nothing is corrected or added.
-    EXPECT_EQ(photo.GetPropertyItem(EXIF_TAG_DATE_TIME_DIGITIZED)->type, EXIF_FORMAT_UNDEFINED);
-    EXPECT_FALSE(photo.GetPropertyItem(EXIF_TAG_ARTIST));
-    EXPECT_FALSE(photo.GetPropertyItem(EXIF_TAG_DATE_TIME));
+    EXPECT_EQ(photo.GetPropertyItem(kTagDateTimeDigitized)->type, testing::kExifUndefined);
+    EXPECT_FALSE(photo.GetPropertyItem(kTagArtist));
+    EXPECT_FALSE(photo.GetPropertyItem(kTagDateTime));
 
     const Photo plain(Write("plain.jpg", Encode(GradientPhoto(64, 48), "JPEG")));
     EXPECT_FALSE(plain.GetPropertyItem(kTagDateTimeOriginal));
@@ -134,6 +145,21 @@ TEST_F(PhotoTest, DecodesNoMorePixelsThanADrawingNeeds) {
         ASSERT_NE(pixels, nullptr);
         EXPECT_EQ(pixels->columns(), c.width);
         EXPECT_EQ(pixels->rows(), c.height);
+    }
+}
+
+TEST_F(PhotoTest, IsTheUprightPicture) {
+    // Stored 400 x 300 and tagged to be turned 90 degrees clockwise.
+    const Photo photo(Write("portrait.jpg", WithExif(Encode(GradientPhoto(400, 300), "JPEG"),
+                                                     {{"Exif.Image.Orientation", testing::kExifShort, "6"}})));
+    EXPECT_EQ(photo.GetWidth(), 300u);
+    EXPECT_EQ(photo.GetHeight(), 400u);
+    for (const double scale : {0.1, 1.0}) {
+        SCOPED_TRACE(scale);
+        const Magick::Image* pixels = photo.PixelsAtScale(scale);
+        ASSERT_NE(pixels, nullptr);
+        EXPECT_LT(pixels->columns(), pixels->rows());
+        EXPECT_EQ(pixels->orientation(), Magick::TopLeftOrientation);
     }
 }
 

@@ -1,10 +1,10 @@
 #include "tests/import/TestPhotos.h"
 
+#include <exiv2/exiv2.hpp>
+#include <zlib.h>
+
 #include <algorithm>
-#include <cstdlib>
-#include <cstring>
 #include <random>
-#include <stdexcept>
 
 namespace pixtora::testing {
 namespace {
@@ -13,6 +13,8 @@ using MagickCore::Quantum;
 constexpr double kQuantumRange = QuantumRange;
 
 Quantum ToQuantum(double value8) { return static_cast<Quantum>(value8 / 255.0 * kQuantumRange + 0.5); }
+
+const Exiv2::byte* Bytes(const std::string& text) { return reinterpret_cast<const Exiv2::byte*>(text.data()); }
 
 }  // namespace
 
@@ -53,6 +55,23 @@ Magick::Image DetailedPhoto(std::size_t width, std::size_t height) {
     return photo;
 }
 
+Magick::Image QuarteredPhoto(std::size_t width, std::size_t height, const std::string& topLeft,
+                             const std::string& topRight, const std::string& bottomLeft,
+                             const std::string& bottomRight) {
+    Magick::Image photo(Magick::Geometry(width, height), Magick::Color(topLeft));
+    photo.type(Magick::TrueColorType);
+    const std::size_t left = width / 2;
+    const std::size_t top = height / 2;
+    const auto fill = [&](const std::string& colour, std::size_t x, std::size_t y) {
+        const Magick::Image quarter(Magick::Geometry(width - x, height - y), Magick::Color(colour));
+        photo.composite(quarter, static_cast<ssize_t>(x), static_cast<ssize_t>(y), Magick::CopyCompositeOp);
+    };
+    fill(topRight, left, 0);
+    fill(bottomLeft, 0, top);
+    fill(bottomRight, left, top);
+    return photo;
+}
+
 std::string Encode(Magick::Image photo, const std::string& format, std::size_t quality) {
     photo.quality(quality);
     Magick::Blob blob;
@@ -60,42 +79,53 @@ std::string Encode(Magick::Image photo, const std::string& format, std::size_t q
     return std::string(static_cast<const char*>(blob.data()), blob.length());
 }
 
-std::string WithExif(const std::string& jpeg, const std::vector<ExifTestItem>& items) {
-    ExifData* data = exif_data_new();
-    exif_data_set_byte_order(data, EXIF_BYTE_ORDER_INTEL);
+std::string WithExif(const std::string& photo, const std::vector<ExifTestItem>& items) {
+    Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(Bytes(photo), static_cast<long>(photo.size()));
+    image->readMetadata();
+    Exiv2::ExifData& exif = image->exifData();
     for (const ExifTestItem& item : items) {
-        ExifEntry* entry = exif_entry_new();
-        exif_content_add_entry(data->ifd[item.directory], entry);
-        const bool ascii = item.format == EXIF_FORMAT_ASCII;
-        entry->tag = item.tag;
-        entry->format = item.format;
-        entry->size = static_cast<unsigned int>(item.value.size() + (ascii ? 1 : 0));
-        entry->components = entry->size;
-        entry->data = static_cast<unsigned char*>(std::calloc(entry->size, 1));
-        std::memcpy(entry->data, item.value.data(), item.value.size());
-        exif_entry_unref(entry);
+        Exiv2::Value::AutoPtr value = Exiv2::Value::create(static_cast<Exiv2::TypeId>(item.type));
+        if (item.type == Exiv2::undefined) {
+            value->read(Bytes(item.value), static_cast<long>(item.value.size()), Exiv2::littleEndian);
+        } else {
+            value->read(item.value);
+        }
+        exif.add(Exiv2::ExifKey(item.key), value.get());
     }
-    unsigned char* block = nullptr;
-    unsigned int size = 0;
-    exif_data_save_data(data, &block, &size);
-    exif_data_unref(data);
-    if (block == nullptr || size + 2 > 0xFFFF) throw std::runtime_error("cannot build the EXIF block");
+    image->writeMetadata();
+    Exiv2::BasicIo& io = image->io();
+    io.seek(0, Exiv2::BasicIo::beg);
+    const Exiv2::DataBuf written = io.read(static_cast<long>(io.size()));
+    return std::string(reinterpret_cast<const char*>(written.pData_), static_cast<std::size_t>(written.size_));
+}
 
-    std::string segment = "\xFF\xE1";
-    segment += static_cast<char>((size + 2) >> 8);
-    segment += static_cast<char>((size + 2) & 0xFF);
-    segment.append(reinterpret_cast<const char*>(block), size);
-    std::free(block);
-    return jpeg.substr(0, 2) + segment + jpeg.substr(2);
+std::string WithPngText(const std::string& png, const std::string& keyword, const std::string& text) {
+    const std::string body = "tEXt" + keyword + '\0' + text;
+    const auto bigEndian = [](std::uint32_t number) {
+        return std::string{static_cast<char>(number >> 24), static_cast<char>(number >> 16),
+                           static_cast<char>(number >> 8), static_cast<char>(number)};
+    };
+    const auto crc = static_cast<std::uint32_t>(::crc32(0, Bytes(body), static_cast<uInt>(body.size())));
+    const std::size_t pictureData = png.find("IDAT") - 4;
+    return png.substr(0, pictureData) + bigEndian(static_cast<std::uint32_t>(body.size() - 4)) + body +
+           bigEndian(crc) + png.substr(pictureData);
 }
 
 std::vector<ExifTestItem> CameraItems(const std::string& dateTaken, const std::string& make,
                                       const std::string& model) {
     return {
-        {EXIF_IFD_EXIF, EXIF_TAG_DATE_TIME_ORIGINAL, EXIF_FORMAT_ASCII, dateTaken},
-        {EXIF_IFD_0, EXIF_TAG_MAKE, EXIF_FORMAT_ASCII, make},
-        {EXIF_IFD_0, EXIF_TAG_MODEL, EXIF_FORMAT_ASCII, model},
+        {"Exif.Photo.DateTimeOriginal", Exiv2::asciiString, dateTaken},
+        {"Exif.Image.Make", Exiv2::asciiString, make},
+        {"Exif.Image.Model", Exiv2::asciiString, model},
     };
+}
+
+std::map<std::string, std::string> ExifOf(const std::string& path) {
+    Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(path, false);
+    image->readMetadata();
+    std::map<std::string, std::string> items;
+    for (const Exiv2::Exifdatum& datum : image->exifData()) items[datum.key()] = datum.toString();
+    return items;
 }
 
 }  // namespace pixtora::testing

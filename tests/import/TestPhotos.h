@@ -1,9 +1,9 @@
 #pragma once
 
-#include <libexif/exif-data.h>
 #include <Magick++.h>
 
 #include <cstddef>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -21,23 +21,41 @@ double GradientGreen(double y, std::size_t height);
 // A photo full of fine detail (noise over a gradient), the kind whose sharpness shows.
 Magick::Image DetailedPhoto(std::size_t width, std::size_t height);
 
+// A width x height photo of four solid quarters: top left, top right, bottom left and
+// bottom right, each of its own colour.
+Magick::Image QuarteredPhoto(std::size_t width, std::size_t height, const std::string& topLeft,
+                             const std::string& topRight, const std::string& bottomLeft,
+                             const std::string& bottomRight);
+
 // The bytes of the photo saved in a format (ImageMagick's name) at a JPEG quality.
 std::string Encode(Magick::Image photo, const std::string& format, std::size_t quality = 92);
 
-// One EXIF item for a test photo. ASCII values get their terminating NUL added.
+// EXIF item types.
+inline constexpr int kExifAscii = 2;
+inline constexpr int kExifShort = 3;
+inline constexpr int kExifRational = 5;
+inline constexpr int kExifUndefined = 7;
+
+// One EXIF item for a test photo, by exiv2's key ("Exif.Image.Make") and EXIF type.
+// ASCII values get their terminating NUL added; UNDEFINED values are taken byte for
+// byte; numbers are written as text ("6", "52/1 30/1 0/1").
 struct ExifTestItem {
-    ExifIfd directory;
-    ExifTag tag;
-    ExifFormat format;
+    std::string key;
+    int type;
     std::string value;
 };
 
-// The JPEG with an EXIF block of these items, built with libexif and put in an APP1
-// segment right after the start-of-image marker, as cameras write it.
-std::string WithExif(const std::string& jpeg, const std::vector<ExifTestItem>& items);
+// The JPEG or TIFF with these EXIF items added, written by exiv2 as cameras write them.
+std::string WithExif(const std::string& photo, const std::vector<ExifTestItem>& items);
+
+// The PNG with a text chunk (keyword and text) before its picture data.
+std::string WithPngText(const std::string& png, const std::string& keyword, const std::string& text);
 
 // The ASCII items a camera writes: date taken, make and model.
 std::vector<ExifTestItem> CameraItems(const std::string& dateTaken, const std::string& make,
                                       const std::string& model);
+
+// The EXIF items of an image file as exiv2 reads them, by key, each value as text.
+std::map<std::string, std::string> ExifOf(const std::string& path);
 
 }  // namespace pixtora::testing

@@ -77,6 +77,34 @@ TEST_F(ThumbnailTest, ThumbnailWithoutPixelsIsNotWritten) {
     EXPECT_TRUE(boxes.messages().empty());
 }
 
+TEST_F(ThumbnailTest, SliversGetAThumbnailOfTheirColour) {
+    const struct {
+        std::size_t width;
+        std::size_t height;
+    } cases[] = {{1, 1}, {1, 300}, {300, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        const Photo photo(WritePhoto("sliver.png", Encode(Magick::Image(Magick::Geometry(c.width, c.height),
+                                                                        Magick::Color("orange")),
+                                                          "PNG")));
+        importer.MakeThumbnail(photo, InDatabase("thumb.jpg"), 105);
+        const Magick::ColorRGB centre = Magick::Image(InDatabase("thumb.jpg")).pixelColor(70, 52);
+        EXPECT_NEAR(centre.red(), 1.0, 0.05);
+        EXPECT_NEAR(centre.green(), 0.65, 0.05);
+        EXPECT_NEAR(centre.blue(), 0.0, 0.05);
+        std::filesystem::remove(InDatabase("thumb.jpg"));
+    }
+}
+
+TEST_F(ThumbnailTest, PhotoThatCannotBeDrawnLeavesNoThumbnail) {
+    const std::string jpeg = Encode(GradientPhoto(400, 300), "JPEG");
+    // Its header is whole, its picture data is not.
+    const Photo photo(WritePhoto("cut.jpg", jpeg.substr(0, jpeg.size() / 2)));
+    importer.MakeThumbnail(photo, InDatabase("thumb.jpg"), 105);
+    EXPECT_FALSE(std::filesystem::exists(InDatabase("thumb.jpg")));
+    EXPECT_TRUE(boxes.messages().empty());
+}
+
 TEST_F(ThumbnailTest, FindsEncodersByTheirExactMimeType) {
     EncoderClsid clsid;
     EXPECT_GE(importer.GetEncoderClsid("image/jpeg", clsid), 0);
