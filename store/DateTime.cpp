@@ -11,8 +11,7 @@ namespace {
 constexpr std::size_t kFormatBufferUnits = 128;
 
 int ReadColumn(const std::string& text, std::size_t first, std::size_t count) {
-    if (first >= text.size()) return 0;
-    return std::atoi(text.substr(first, count).c_str());
+    return std::atoi(std::string(CodePointSlice(text, first, count)).c_str());
 }
 
 }  // namespace

@@ -36,8 +36,8 @@ std::string FormatTime(const std::tm& time, const std::string& pattern);
 // The entry key form of t: "%Y-%m-%d %H:%M:%S" in local time.
 std::string DateTimeText(CTime t);
 
-// The six fields of a date text read at fixed columns (year 0-3, month 5-6, day 8-9,
-// hour 11-12, minute 14-15, second 17-18), each as atoi reads it.
+// The six fields of a date text read at fixed columns of characters (year 0-3, month
+// 5-6, day 8-9, hour 11-12, minute 14-15, second 17-18), each as atoi reads it.
 struct DateFields {
     int year = 0;
     int month = 0;

@@ -77,6 +77,14 @@ std::size_t CodePointCount(std::string_view text) {
     return count;
 }
 
+std::string_view CodePointSlice(std::string_view text, std::size_t first, std::size_t count) {
+    std::size_t position = 0;
+    for (std::size_t skipped = 0; skipped < first && position < text.size(); ++skipped) NextCodePoint(text, position);
+    const std::size_t start = position;
+    for (std::size_t taken = 0; taken < count && position < text.size(); ++taken) NextCodePoint(text, position);
+    return text.substr(start, position - start);
+}
+
 std::size_t Utf16Length(std::string_view text) {
     std::size_t units = 0;
     for (std::size_t position = 0; position < text.size();) {

@@ -54,6 +54,8 @@ TEST(ParseDateTime, ReadsFixedColumnsAndChecksRanges) {
         {"2006-02-30 10:00:00", "2006-03-02 10:00:00"},
         // Read by columns, not by separators: month "1-", day " 9", hour "5:".
         {"2006-1-5 9:5:0", "2006-01-09 05:00:00"},
+        // Columns count characters, not bytes: a no-break space is one.
+        {"2006-01-05\xC2\xA0" "14:30:00", "2006-01-05 14:30:00"},
         // The day has no check; hour, minute and second have no lower bound.
         {"2006-01-00 00:00:00", "2005-12-31 00:00:00"},
         {"2006-01-05 -1:00:00", "2006-01-04 23:00:00"},
