@@ -30,7 +30,7 @@ XmlNode SiteRenderer::GetCalendarNode(const CTime& t, const XmlDocument& log, co
 void SiteRenderer::BuildCalendar(CTime t, CTime monthStart, const XmlDocument& log, const std::string& out,
                                  const std::string& outext, XmlNode& calendar) {
     const std::tm month = LocalTimeOf(t);
-    const CTime nextMonthStart = MakeLocalTime(month.tm_year + 1900, month.tm_mon + 2, 1, 0, 0, 0);
+    const CTime nextMonthStart = MonthStartOf(t, 1);
     // The grid runs from the Sunday on or before the first of the month to the Saturday
     // on or after its last day; it ends before gridEnd.
     const CTime gridStart = MidnightPlusDays(monthStart, -LocalTimeOf(monthStart).tm_wday);

@@ -2,8 +2,9 @@
 
 #include <cstdlib>
 
-#include "store/Errors.h"
 #include "platform/xml/Utf8.h"
+#include "store/Errors.h"
+#include "store/LocalTime.h"
 
 namespace pixtora {
 namespace {
@@ -28,26 +29,16 @@ bool ToUtcTime(CTime t, std::tm& utc) {
     return gmtime_r(&value, &utc) != nullptr;
 }
 
-CTime MakeTime(std::tm local) {
-    // mktime accepts any year; the log's dates are limited to the epoch up to the
-    // year 3000, and every caller treats a time outside that range as unrepresentable.
-    const std::time_t result = std::mktime(&local);
-    if (result < 0 || result > kLatestTime || local.tm_year > 3000 - 1900) return -1;
-    return static_cast<CTime>(result);
+CTime RequireLogTime(CTime t) {
+    // The conversions accept any year; the log's dates are limited to the epoch up to
+    // the year 3000, and every caller treats a time outside that range as unrepresentable.
+    std::tm local{};
+    if (!ToLocalTime(t, local) || local.tm_year > 3000 - 1900) throw TimeConversionError();
+    return t;
 }
 
 CTime MakeLocalTime(int year, int month, int day, int hour, int minute, int second) {
-    std::tm local{};
-    local.tm_year = year - 1900;
-    local.tm_mon = month - 1;
-    local.tm_mday = day;
-    local.tm_hour = hour;
-    local.tm_min = minute;
-    local.tm_sec = second;
-    local.tm_isdst = -1;
-    const CTime result = MakeTime(local);
-    if (result == -1) throw TimeConversionError();
-    return result;
+    return RequireLogTime(LocalInstant({year, month, day, hour, minute, second}));
 }
 
 std::string FormatTime(const std::tm& time, const std::string& pattern) {

@@ -18,12 +18,12 @@ bool ToLocalTime(CTime t, std::tm& local);
 // The broken-down UTC time of t; false for a negative time or one after kLatestTime.
 bool ToUtcTime(CTime t, std::tm& utc);
 
-// Converts a broken-down local time (fields outside the calendar are normalised) and
-// returns -1 when the result lies before the epoch or after kLatestTime.
-CTime MakeTime(std::tm local);
+// t itself when it lies in the range of the log's times (from the epoch to kLatestTime,
+// in a local year up to 3000); throws TimeConversionError otherwise.
+CTime RequireLogTime(CTime t);
 
-// As MakeTime for the given fields with the daylight-saving flag left to the system;
-// throws TimeConversionError when the time cannot be represented.
+// The time of a local wall-clock time (fields outside the calendar are normalised),
+// read as LocalInstant reads it; throws TimeConversionError when it cannot be represented.
 CTime MakeLocalTime(int year, int month, int day, int hour, int minute, int second);
 
 // Formats the local time of t with a strftime pattern into at most 127 UTF-16 code

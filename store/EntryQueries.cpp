@@ -45,7 +45,10 @@ void AppendSourceFile(const XmlNode& entry, const char* type, CTime date, Depend
 
 int XmlEntryDatabase::GetAllLogsForDay(const CTime& day, LogEntryList& entries) {
     try {
-        const std::string query = RangeQuery(FormatTime(day, "%Y-%m-%d"), FormatTime(day + 86400, "%Y-%m-%d"));
+        // The day runs to the next local midnight, which is 23 or 25 hours away on the
+        // days the clocks change.
+        const std::string query =
+            RangeQuery(FormatTime(day, "%Y-%m-%d"), FormatTime(MidnightPlusDays(day, 1), "%Y-%m-%d"));
         for (const XmlNode& element : SelectRange(document_, query)) {
             LogEntry entry;
             entry.date = MakeTimeFromColumns(DateAttribute(element));

@@ -1,6 +1,7 @@
 #include "store/LocalCalendar.h"
 
 #include "store/Errors.h"
+#include "store/LocalTime.h"
 
 namespace pixtora {
 
@@ -12,12 +13,12 @@ std::tm LocalTimeOf(CTime t) {
 
 CTime MonthStartOf(CTime t, int monthsLater) {
     const std::tm local = LocalTimeOf(t);
-    return MakeLocalTime(local.tm_year + 1900, local.tm_mon + 1 + monthsLater, 1, 0, 0, 0);
+    return RequireLogTime(FirstInstantOfDay(local.tm_year + 1900, local.tm_mon + 1 + monthsLater, 1));
 }
 
 CTime MidnightPlusDays(CTime t, int days) {
     const std::tm local = LocalTimeOf(t);
-    return MakeLocalTime(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday + days, 0, 0, 0);
+    return RequireLogTime(FirstInstantOfDay(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday + days));
 }
 
 }  // namespace pixtora

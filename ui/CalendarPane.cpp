@@ -7,8 +7,10 @@
 #include <QSignalBlocker>
 #include <QTextCharFormat>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <ctime>
 
+#include "store/LocalTime.h"
 #include "ui/EntryEditPane.h"
 #include "ui/ImagePreviewView.h"
 #include "ui/ThumbnailList.h"
@@ -31,15 +33,13 @@ QDate LocalDate(CTime t) {
     return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
 }
 
-// The local time of a calendar day at the given hour; -1 when it cannot be represented.
-CTime DayTime(QDate date, int hour) {
-    std::tm local{};
-    local.tm_year = date.year() - 1900;
-    local.tm_mon = date.month() - 1;
-    local.tm_mday = date.day();
-    local.tm_hour = hour;
-    local.tm_isdst = -1;
-    return MakeTime(local);
+// The first time, not before the epoch, that lies on a local day from `first` to `last`;
+// -1 when there is none. A day that began before the epoch starts at it, so the day of
+// an entry dated 0 can be chosen.
+CTime FirstTimeOnDays(QDate first, QDate last) {
+    const CTime start = std::max<CTime>(FirstInstantOfDay(first.year(), first.month(), first.day()), 0);
+    const QDate day = LocalDate(start);
+    return day.isValid() && day <= last ? start : -1;
 }
 
 // The thumbnail stretched to the list's size; black when the file cannot be read.
@@ -62,8 +62,8 @@ CalendarPane::CalendarPane(AppContext* context, QWidget* parent)
     : QWidget(parent), context_(context), monthCalendar_(new QCalendarWidget(this)), entryList_(new ThumbnailList(this)) {
     monthCalendar_->setObjectName("monthCalendar");
     monthCalendar_->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
-    // Entries cannot be dated before 1970, so neither can a day to look at.
-    monthCalendar_->setMinimumDate(QDate(1970, 1, 2));
+    // Entries cannot be dated before the epoch, so neither can a day to look at.
+    monthCalendar_->setMinimumDate(LocalDate(0));
     monthCalendar_->setFixedSize(monthCalendar_->sizeHint());
     entryList_->setObjectName("entryList");
     entryList_->setIconSize(kThumbnailSize);
@@ -131,7 +131,8 @@ void CalendarPane::OnPageChange(int year, int month) {
 }
 
 void CalendarPane::OnSelect() {
-    const CTime day = DayTime(monthCalendar_->selectedDate(), 0);
+    const QDate date = monthCalendar_->selectedDate();
+    const CTime day = FirstTimeOnDays(date, date);
     if (day >= 0) ShowDay(day);
 }
 
@@ -158,7 +159,8 @@ void CalendarPane::OnGetDayState() {
     // The page shows the end of the month before and the start of the month after.
     const QDate page(monthCalendar_->yearShown(), monthCalendar_->monthShown(), 1);
     for (int offset = -1; offset <= 1; ++offset) {
-        const CTime month = DayTime(page.addMonths(offset), 12);
+        const QDate first = page.addMonths(offset);
+        const CTime month = FirstTimeOnDays(first, first.addMonths(1).addDays(-1));
         if (month < 0) continue;
         DateList dates;
         context_->database->GetAllActiveDates(month, dates);

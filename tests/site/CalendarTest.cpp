@@ -115,6 +115,23 @@ TEST_F(CalendarTest, StepsByCalendarDayAcrossClockChanges) {
     EXPECT_TRUE(Boxes().empty());
 }
 
+// In Asuncion midnight of 1 October 1972, a Sunday, did not exist: the clocks went from
+// 00:00 to 01:00. The month still starts on that day, whatever was converted before.
+TEST_F(CalendarTest, AMonthWhoseFirstMidnightWasSkippedStartsOnItsFirst) {
+    ScopedTimeZone asuncion("America/Asuncion");
+    LoadDates({"1972-10-05 12:00:00"});
+    const std::vector<std::string> october = {
+        "41: 1* 2* 3* 4* 5*L 6* 7*", "42: 8* 9* 10* 11* 12* 13* 14*", "43: 15* 16* 17* 18* 19* 20* 21*",
+        "44: 22* 23* 24* 25* 26* 27* 28*", "45: 29* 30* 31* 1 2 3 4"};
+    for (const char* primer : {"1972-07-15 12:00:00", "1972-12-15 12:00:00"}) {
+        SCOPED_TRACE(primer);
+        Restart();
+        ParseDateTime(primer);
+        EXPECT_EQ(Weeks("1972-10-05 12:00:00"), october);
+    }
+    EXPECT_TRUE(Boxes().empty());
+}
+
 TEST_F(CalendarTest, ReportsAnEntryItCannotPlace) {
     // Inside the grid by its text, but hour 25 is out of range: the time is 0, whose
     // local midnight lies before the epoch at UTC+1.

@@ -6,6 +6,7 @@ namespace pixtora {
 namespace {
 
 using testing::DatabaseTest;
+using testing::ScopedTimeZone;
 using testing::WriteFile;
 using EntryQueriesTest = DatabaseTest;
 
@@ -28,6 +29,41 @@ TEST_F(EntryQueriesTest, ADayRunsFromItsMidnightToTheNext) {
     // Only the date and the three texts are read.
     EXPECT_EQ(day[1].imageName, "");
     EXPECT_EQ(day[1].cameraMake, "");
+    EXPECT_TRUE(boxes.messages().empty());
+}
+
+struct ClockChangeDay {
+    const char* zone;
+    const char* day;
+};
+
+// A day on which the clocks change lasts 23 or 25 hours; its entries are listed from its
+// local midnight on, whatever time was converted before.
+TEST_F(EntryQueriesTest, ADayOfAClockChangeListsItsEntries) {
+    const ClockChangeDay cases[] = {
+        {"Europe/Berlin", "2006-10-29"},
+        {"Europe/Berlin", "2006-03-26"},
+        {"America/New_York", "2009-11-01"},
+        {"America/New_York", "2009-03-08"},
+    };
+    for (const ClockChangeDay& c : cases) {
+        SCOPED_TRACE(std::string(c.zone) + " " + c.day);
+        ScopedTimeZone zone(c.zone);
+        const CTime noon = ParseDateTime(std::string(c.day) + " 12:00:00");
+        XmlEntryDatabase log;
+        log.LoadDatabase(path());
+        for (const CTime t : {noon - 86400, noon, noon + 86400}) log.StoreEntry(Entry(DateTimeText(t), "entry"));
+        log.StoreEntry(Entry(std::string(c.day) + " 23:59:59", "last"));
+        for (const char* primer : {"2006-01-15 12:00:00", "2006-07-15 12:00:00"}) {
+            SCOPED_TRACE(primer);
+            ParseDateTime(primer);
+            LogEntryList day;
+            log.GetAllLogsForDay(ParseDateTime(std::string(c.day) + " 00:00:00"), day);
+            std::vector<std::string> texts;
+            for (const LogEntry& entry : day) texts.push_back(DateTimeText(entry.date));
+            EXPECT_EQ(texts, (std::vector<std::string>{std::string(c.day) + " 12:00:00", std::string(c.day) + " 23:59:59"}));
+        }
+    }
     EXPECT_TRUE(boxes.messages().empty());
 }
 

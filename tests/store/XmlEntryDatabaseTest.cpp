@@ -107,6 +107,21 @@ TEST_F(EntryDatabaseTest, SavesNewestFirstAndCollapsesEntriesWithOneKey) {
     EXPECT_TRUE(boxes.messages().empty());
 }
 
+// In the hour Berlin repeats when the clocks go back, every time is read the same way,
+// whatever was read before it, so the hour's entries keep their order.
+TEST_F(EntryDatabaseTest, SavesTheRepeatedHourInOrder) {
+    ScopedTimeZone berlin("Europe/Berlin");
+    WriteFile(path(), "<log><entry date=\"2006-07-01 12:00:00\"><caption/><title/><cameramake/><author/></entry>"
+                      "<entry date=\"2006-10-29 02:45:00\"><caption/><title/><cameramake/><author/></entry>"
+                      "<entry date=\"2006-01-01 12:00:00\"><caption/><title/><cameramake/><author/></entry>"
+                      "<entry date=\"2006-10-29 02:15:00\"><caption/><title/><cameramake/><author/></entry></log>");
+    database.LoadDatabase(path());
+    database.SaveDatabase(path());
+    EXPECT_EQ(Keys(), (std::vector<std::string>{"2006-10-29 02:45:00", "2006-10-29 02:15:00", "2006-07-01 12:00:00",
+                                                "2006-01-01 12:00:00"}));
+    EXPECT_TRUE(boxes.messages().empty());
+}
+
 TEST_F(EntryDatabaseTest, AMissingFileGivesAnEmptyLog) {
     database.SaveDatabase(path());
     EXPECT_EQ(ReadFile(path()), "<log/>");

@@ -125,6 +125,59 @@ TEST_F(CalendarPaneTest, PagingOrClickingIntoTheFutureSelectsToday) {
     EXPECT_EQ(Calendar().selectedDate(), today.addMonths(-1));
 }
 
+struct ClockChangeDay {
+    const char* zone;
+    QDate day;
+};
+
+// The day the clocks go back lasts 25 hours and the day they go forward 23: a click on
+// either lists its entries, whatever day was shown before.
+TEST_F(CalendarPaneTest, ClickingADayOfAClockChangeListsItsEntries) {
+    const ClockChangeDay cases[] = {
+        {"Europe/Berlin", QDate(2006, 10, 29)},
+        {"Europe/Berlin", QDate(2006, 3, 26)},
+        {"America/New_York", QDate(2009, 11, 1)},
+        {"America/New_York", QDate(2009, 3, 8)},
+    };
+    for (const ClockChangeDay& c : cases) {
+        const auto noon = [](QDate day) { return day.toString("yyyy-MM-dd").toStdString() + " 12:00:00"; };
+        SCOPED_TRACE(c.zone + std::string(" ") + noon(c.day));
+        ScopedTimeZone zone(c.zone);
+        std::filesystem::remove(databaseFolder() + "database.xml");
+        WriteLog({MakeEntry(noon(c.day.addDays(-1)), ""), MakeEntry(noon(c.day), ""), MakeEntry(noon(c.day.addDays(1)), "")});
+        Start();
+        for (const QDate shown : {c.day.addMonths(-5), c.day.addMonths(-1)}) {
+            Find<CalendarPane>("calendarPane").ShowDay(ParseDateTime(noon(shown)));
+            Find<CalendarPane>("calendarPane").ShowDay(ParseDateTime(noon(c.day.addDays(1))));
+            ClickDay(c.day);
+            EXPECT_EQ(ListedTexts(), std::vector<std::string>{noon(c.day)});
+            EXPECT_TRUE(Bold(c.day));
+        }
+    }
+    EXPECT_TRUE(messages.messages().empty());
+}
+
+// A typed date that gives no date dates the entry 0: its day is the local day of the
+// epoch, 31 December 1969 west of Greenwich, and the calendar reaches it.
+TEST_F(CalendarPaneTest, TheDayOfAnEntryDated0CanBeChosen) {
+    for (const char* name : {"Europe/Berlin", "America/New_York"}) {
+        SCOPED_TRACE(name);
+        ScopedTimeZone zone(name);
+        std::filesystem::remove(databaseFolder() + "database.xml");
+        WriteLog({MakeEntry(DateTimeText(0), "undated"), MakeEntry("1970-01-20 12:00:00", "")});
+        Start();
+        Find<CalendarPane>("calendarPane").ShowDay(ParseDateTime("1970-01-20 12:00:00"));
+        EXPECT_EQ(ListedTexts(), std::vector<std::string>{"1970-01-20 12:00:00"});
+        const QDate epochDay = QDate::fromString(QString::fromStdString(FormatTime(0, "%Y-%m-%d")), "yyyy-MM-dd");
+        EXPECT_TRUE(Bold(epochDay));
+        ClickDay(epochDay);
+        EXPECT_EQ(ListedTexts(), std::vector<std::string>{DateTimeText(0)});
+        ClickEntry(0);
+        EXPECT_EQ(Find<QLineEdit>("titleEdit").text(), "undated");
+    }
+    EXPECT_TRUE(messages.messages().empty());
+}
+
 TEST_F(CalendarPaneTest, ClickingAnEntryMakesItCurrent) {
     LogEntry entry = MakeEntry("2006-01-15 10:00:00", "Harbour");
     WriteLog({entry, MakeEntry("2006-01-15 11:00:00", "Dunes")});
