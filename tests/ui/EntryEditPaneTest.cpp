@@ -6,10 +6,10 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QTest>
-#include <ctime>
 
 #include "store/XmlEntryDatabase.h"
 #include "tests/ui/MainWindowFixture.h"
+#include "ui/CalendarPane.h"
 #include "ui/EntryEditPane.h"
 
 namespace pixtora::testing {
@@ -22,6 +22,7 @@ protected:
         entry.caption = "Low tide";
         WriteLog({entry});
         Start();
+        Find<CalendarPane>("calendarPane").ShowDay(entry.date);
     }
 
     QLineEdit& Title() { return Find<QLineEdit>("titleEdit"); }
@@ -42,7 +43,7 @@ protected:
         return read;
     }
 
-    LogEntry entry = MakeEntry(DateTimeText(std::time(nullptr) - 3600), "Harbour");
+    LogEntry entry = MakeEntry("2006-01-15 10:00:00", "Harbour");
 };
 
 TEST_F(EntryEditPaneTest, BoxesAreEmptyAndReadOnlyUntilAnEntryIsShown) {

@@ -174,9 +174,10 @@ TEST_F(MainFrameTest, NoButtonLightsUpWhileAModalDialogIsOpen) {
 
 TEST_F(MainFrameTest, KeysAreNoShortcutsButEditBoxesCopyAndPaste) {
     UseDatabaseFolder();
-    const LogEntry entry = MakeEntry(DateTimeText(std::time(nullptr) - 60), "Harbour");
+    const LogEntry entry = MakeEntry("2006-01-15 10:00:00", "Harbour");
     WriteLog({entry});
     Start();
+    Find<CalendarPane>("calendarPane").ShowDay(entry.date);
     bool chooserOpened = false;
     QTimer::singleShot(200, frame.get(), [&] {
         if (auto* chooser = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
