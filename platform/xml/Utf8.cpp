@@ -77,6 +77,12 @@ std::size_t CodePointCount(std::string_view text) {
     return count;
 }
 
+std::size_t CodePointLengthAt(std::string_view text, std::size_t position) {
+    const std::size_t start = position;
+    NextCodePoint(text, position);
+    return position - start;
+}
+
 std::string_view CodePointSlice(std::string_view text, std::size_t first, std::size_t count) {
     std::size_t position = 0;
     for (std::size_t skipped = 0; skipped < first && position < text.size(); ++skipped) NextCodePoint(text, position);

@@ -9,6 +9,10 @@ namespace pixtora {
 // The number of Unicode code points of a UTF-8 text (a stray byte counts as one).
 std::size_t CodePointCount(std::string_view text);
 
+// The length in bytes of the code point that starts at byte `position` (1 for a stray
+// byte).
+std::size_t CodePointLengthAt(std::string_view text, std::size_t position);
+
 // The part of a UTF-8 text from code point `first` on, at most `count` code points long
 // (a stray byte counts as one); empty when the text is shorter than `first`.
 std::string_view CodePointSlice(std::string_view text, std::size_t first, std::size_t count);

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "platform/AtomicFile.h"
+#include "platform/xml/EncodableCdata.h"
 #include "platform/xml/Utf8.h"
 #include "platform/xml/XmlOwnership.h"
 
@@ -57,12 +58,13 @@ std::string Serialise(xmlDocPtr document) {
     const bool declaration = xml_detail::HasDeclaration(document);
     const char* encoding =
         declaration && document->encoding != nullptr ? reinterpret_cast<const char*>(document->encoding) : "UTF-8";
+    const xml_detail::DocumentCopy encodable = xml_detail::CopyWithEncodableCdata(document, encoding);
     xmlBufferPtr buffer = xmlBufferCreate();
     if (buffer == nullptr) throw std::bad_alloc();
     xmlSaveCtxtPtr context = xmlSaveToBuffer(buffer, encoding, declaration ? 0 : XML_SAVE_NO_DECL);
     std::string result;
     if (context != nullptr) {
-        xmlSaveDoc(context, document);
+        xmlSaveDoc(context, encodable ? encodable.get() : document);
         xmlSaveClose(context);
         result.assign(reinterpret_cast<const char*>(xmlBufferContent(buffer)),
                       static_cast<std::size_t>(xmlBufferLength(buffer)));

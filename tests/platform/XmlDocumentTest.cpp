@@ -197,6 +197,37 @@ TEST(XmlDocumentFile, SavesWithoutAddedDeclarationOrIndentation) {
     EXPECT_FALSE(document.save((dir.path() / "missing" / "x.xml").string()));
 }
 
+// A CDATA section cannot hold a character reference, so a character that the declared
+// encoding cannot hold is written outside the section; the file keeps its declaration
+// and Latin-1 text stays as it is where the encoding holds it.
+TEST(XmlDocumentFile, SavesCdataTheDeclaredEncodingCannotHold) {
+    const std::string text = "\xE4\xB8\xAD\xE6\x96\x87 \xE2\x82\xAC ]]> \xC3\xA9 <&> \xF0\x9F\x93\xB7";
+    struct EncodingCase {
+        const char* encoding;
+        const char* latin1;  // how "é" stands in the file
+    } cases[] = {{"ISO-8859-1", "\xE9"}, {"US-ASCII", "&#233;"}, {"UTF-8", "\xC3\xA9"}};
+    TempDir dir;
+    for (const EncodingCase& c : cases) {
+        SCOPED_TRACE(c.encoding);
+        const auto path = (dir.path() / "log.xml").string();
+        const std::string declaration = std::string("<?xml version=\"1.0\" encoding=\"") + c.encoding + "\"?>";
+        WriteFile(path, declaration + "\n<log><caption><![CDATA[old]]></caption></log>");
+        XmlDocument document;
+        ASSERT_TRUE(document.load(path));
+        XmlNode caption = document.documentElement().firstChild();
+        caption.appendChild(document.createCDATASection(text));
+        for (int save = 1; save <= 2; ++save) {
+            SCOPED_TRACE(save);
+            ASSERT_TRUE(document.save(path));
+            const std::string written = ReadFile(path);
+            EXPECT_EQ(written.rfind(declaration, 0), 0u);
+            EXPECT_NE(written.find(c.latin1), std::string::npos);
+            ASSERT_TRUE(document.load(path));
+            EXPECT_EQ(document.documentElement().text(), "old" + text);
+        }
+    }
+}
+
 TEST(XmlDocumentFile, ReportsMissingAndMalformedFilesAndStaysEmpty) {
     TempDir dir;
     WriteFile(dir.path() / "bad.xml", "<log><entry></log>");

@@ -84,6 +84,31 @@ TEST_F(EntryDatabaseTest, KeepsCaptionsExactly) {
     EXPECT_TRUE(boxes.messages().empty());
 }
 
+// A log that declares an encoding without Chinese characters or the euro sign keeps
+// both, in captions and titles, through saves of what was read back.
+TEST_F(EntryDatabaseTest, KeepsCaptionsWhateverEncodingTheLogDeclares) {
+    for (const std::string encoding : {"ISO-8859-1", "US-ASCII"}) {
+        SCOPED_TRACE(encoding);
+        const std::string declaration = "<?xml version=\"1.0\" encoding=\"" + encoding + "\"?>";
+        WriteFile(path(), declaration + "\n<log/>");
+        database.LoadDatabase(path());
+        LogEntry entry = Entry("2006-01-05 14:30:00", "\xE2\x82\xAC 5");
+        entry.caption = "\xE4\xB8\xAD\xE6\x96\x87, \xE2\x82\xAC 5 ]]> caf\xC3\xA9";
+        database.StoreEntry(entry);
+        for (int save = 1; save <= 2; ++save) {
+            SCOPED_TRACE(save);
+            database.SaveDatabase(path());
+            EXPECT_EQ(ReadFile(path()).rfind(declaration, 0), 0u);
+            database.LoadDatabase(path());
+            LogEntry read;
+            ASSERT_EQ(database.GetEntry(entry.date, read), 1);
+            EXPECT_EQ(read.caption, entry.caption);
+            EXPECT_EQ(read.title, entry.title);
+        }
+    }
+    EXPECT_TRUE(boxes.messages().empty());
+}
+
 TEST_F(EntryDatabaseTest, SavesNewestFirstAndCollapsesEntriesWithOneKey) {
     database.StoreEntry(Entry("2006-01-05 10:00:00", "A"));
     database.StoreEntry(Entry("2006-03-01 10:00:00", "B"));
