@@ -214,8 +214,9 @@ TEST_F(CameraPhotoTest, MainImageKeepsTheCameraButNotThePosition) {
 }
 
 TEST_F(CameraPhotoTest, ReadsTheCameraItemsOfTiffAndPngPhotos) {
-    const std::string tiff = WritePhoto(
-        "scan.tif", WithExif(Encode(GradientPhoto(400, 300), "TIFF"), CameraItems("2006:01:15 14:03:27", "Canon", "EOS 5D")));
+    const std::string tiff =
+        WritePhoto("scan.tif", WithExif(Encode(GradientPhoto(400, 300), "TIFF"),
+                                        CameraItems("2006:01:15 14:03:27", "Canon", "EOS 5D")));
     // A PNG keeps its EXIF data in an eXIf chunk, as exiftool writes it.
     const std::string png = WritePhoto("screen.png", Encode(GradientPhoto(400, 300), "PNG"));
     RunExiftool({"-q", "-overwrite_original", "-Make=Canon", "-Model=EOS 5D", "-DateTimeOriginal=2006:01:15 14:03:27",

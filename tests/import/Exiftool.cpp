@@ -31,7 +31,9 @@ std::string RunExiftool(const std::vector<std::string>& arguments) {
     std::string printed;
     char chunk[4096];
     ssize_t count = 0;
-    while (spawned == 0 && (count = ::read(output[0], chunk, sizeof chunk)) > 0) printed.append(chunk, static_cast<std::size_t>(count));
+    while (spawned == 0 && (count = ::read(output[0], chunk, sizeof chunk)) > 0) {
+        printed.append(chunk, static_cast<std::size_t>(count));
+    }
     ::close(output[0]);
     if (spawned != 0) throw std::runtime_error("cannot run " + command.front());
     int status = 0;
