@@ -51,12 +51,13 @@ void ImageImporter::WriteMainImage(const Photo& photo, const std::string& destin
         const Magick::Image* pixels = photo.PixelsAtScale(DecodeScaleFor(size, photo));
         if (pixels == nullptr) throw std::runtime_error(photo.Problem());
 
+        // Scaled first, so the decoded picture the photo keeps is never copied whole.
         Magick::Image image(*pixels);
-        image.resolutionUnits(Magick::PixelsPerInchResolution);
-        image.density(Magick::Geometry("96x96"));
         Magick::Geometry exactly(size);
         exactly.aspect(true);
         image.scale(exactly);
+        image.resolutionUnits(Magick::PixelsPerInchResolution);
+        image.density(Magick::Geometry("96x96"));
         if (settings_.SharpenSigma > 0) image.sharpen(1.0, settings_.SharpenSigma);
         image.quality(static_cast<std::size_t>(std::max(0, settings_.DefaultCompressionQuality)));
         RemoveMetadata(image);

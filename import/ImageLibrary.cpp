@@ -66,7 +66,12 @@ bool WithinLimits(std::size_t width, std::size_t height) {
 
 }  // namespace
 
-void InitializeImageLibrary() { Magick::InitializeMagick(nullptr); }
+void InitializeImageLibrary() {
+    Magick::InitializeMagick(nullptr);
+    // Once decoded at a reduced scale, the pictures of an import are small: a team of
+    // threads costs more to start and join than it saves, the more so on a busy machine.
+    MagickCore::SetMagickResourceLimit(MagickCore::ThreadResource, 1);
+}
 
 InputFile OpenForReading(const std::string& path) { return InputFile(std::fopen(path.c_str(), "rbe")); }
 

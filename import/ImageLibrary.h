@@ -12,7 +12,7 @@
 
 namespace pixtora {
 
-// Starts ImageMagick; calling it again does nothing.
+// Starts ImageMagick, working on one thread; calling it again does nothing more.
 void InitializeImageLibrary();
 
 // Closes a file opened with OpenForReading.
