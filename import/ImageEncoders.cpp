@@ -12,36 +12,62 @@ namespace {
 
 constexpr std::size_t kDefaultJpegQuality = 75;
 
+// The encoders the list may hold, in its order: the image library's format and the
+// MIME type of what it writes.
+constexpr std::array<std::pair<std::string_view, std::string_view>, 5> kEncoders{{
+    {"BMP", "image/bmp"},
+    {"JPEG", "image/jpeg"},
+    {"GIF", "image/gif"},
+    {"TIFF", "image/tiff"},
+    {"PNG", "image/png"},
+}};
+
+// True when the image library can write the format. Asking loads the library's module
+// for it, with the libraries that module needs, so only the formats in question are
+// asked about.
+bool CanWrite(std::string_view format) {
+    InitializeImageLibrary();
+    try {
+        return Magick::CoderInfo(std::string(format)).isWritable();
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool IsInstalled(const EncoderClsid& encoder) {
+    return std::any_of(kEncoders.begin(), kEncoders.end(),
+                       [&](const auto& listed) { return listed.first == encoder.format; }) &&
+           CanWrite(encoder.format);
+}
+
 }  // namespace
 
 std::vector<ImageEncoderInfo> GetImageEncoders() {
-    static constexpr std::array<std::pair<std::string_view, std::string_view>, 5> kEncoders{{
-        {"BMP", "image/bmp"},
-        {"JPEG", "image/jpeg"},
-        {"GIF", "image/gif"},
-        {"TIFF", "image/tiff"},
-        {"PNG", "image/png"},
-    }};
-    InitializeImageLibrary();
     std::vector<ImageEncoderInfo> encoders;
     for (const auto& [format, mimeType] : kEncoders) {
-        try {
-            if (!Magick::CoderInfo(std::string(format)).isWritable()) continue;
-        } catch (const std::exception&) {
-            continue;
+        if (CanWrite(format)) {
+            encoders.push_back(ImageEncoderInfo{EncoderClsid{std::string(format)}, std::string(mimeType)});
         }
-        encoders.push_back(ImageEncoderInfo{EncoderClsid{std::string(format)}, std::string(mimeType)});
     }
     return encoders;
 }
 
+int FindImageEncoder(const std::string& mimeType, EncoderClsid& clsid) {
+    int index = 0;
+    for (const auto& [format, listedType] : kEncoders) {
+        if (!CanWrite(format)) continue;
+        if (listedType == mimeType) {
+            clsid = EncoderClsid{std::string(format)};
+            return index;
+        }
+        ++index;
+    }
+    return -1;
+}
+
 bool SaveImage(const Bitmap& bitmap, const std::string& path, const EncoderClsid& encoder) {
     const Magick::Image* pixels = bitmap.Pixels();
-    if (pixels == nullptr) return false;
-    const std::vector<ImageEncoderInfo> encoders = GetImageEncoders();
-    const bool installed = std::any_of(encoders.begin(), encoders.end(),
-                                       [&](const ImageEncoderInfo& info) { return info.clsid == encoder; });
-    if (!installed) return false;
+    if (pixels == nullptr || !IsInstalled(encoder)) return false;
     try {
         Magick::Image image(*pixels);
         if (encoder.format == "JPEG") image.quality(kDefaultJpegQuality);

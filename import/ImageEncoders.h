@@ -10,8 +10,6 @@ namespace pixtora {
 // Names one image encoder: the image library's format it writes.
 struct EncoderClsid {
     std::string format;
-
-    bool operator==(const EncoderClsid&) const = default;
 };
 
 // One installed image encoder and the MIME type of what it writes.
@@ -23,6 +21,11 @@ struct ImageEncoderInfo {
 // The installed image encoders, in a fixed order: BMP, JPEG, GIF, TIFF, PNG, each only
 // when the image library can write it.
 std::vector<ImageEncoderInfo> GetImageEncoders();
+
+// The first encoder of that list whose MIME type is mimeType (compared exactly): its
+// index in the list, with its identifier in clsid, or -1. Asks the image library only
+// about the encoders up to the one found.
+int FindImageEncoder(const std::string& mimeType, EncoderClsid& clsid);
 
 // Saves the bitmap to the file at path with the encoder and its default settings (JPEG
 // at quality 75); a failure leaves no half-written file. False when nothing was saved.

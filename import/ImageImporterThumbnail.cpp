@@ -23,14 +23,7 @@ double ImageImporter::ThumbnailDecodeScale(const Photo& photo, std::int32_t thum
 }
 
 int ImageImporter::GetEncoderClsid(const std::string& mimeType, EncoderClsid& clsid) {
-    const std::vector<ImageEncoderInfo> encoders = GetImageEncoders();
-    for (std::size_t index = 0; index < encoders.size(); ++index) {
-        if (encoders[index].mimeType == mimeType) {
-            clsid = encoders[index].clsid;
-            return static_cast<int>(index);
-        }
-    }
-    return -1;
+    return FindImageEncoder(mimeType, clsid);
 }
 
 }  // namespace pixtora
