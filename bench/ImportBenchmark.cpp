@@ -10,10 +10,12 @@
 // - djpeg -scale 1/8, which only decodes the photo at the scale the import reads it
 //   (ours timed in this process, djpeg as a whole process).
 // The quality of each image is its PSNR against a reference made from the whole photo
-// decoded at full size and scaled with a Lanczos filter (the main image sharpened alike).
+// decoded at full size and scaled with a Lanczos filter (the main image sharpened alike),
+// beside the PSNR of the images the import makes from that whole decoding.
 //
 // Goals: import <= 1.6 x djpeg -scale 1/8, <= 1.0 x Pillow, <= 1.0 x the convert
-// command, <= 1.0 x vipsthumbnail; peak memory <= 40 MB.
+// command, <= 1.0 x vipsthumbnail; peak memory <= 40 MB; at most 0.3 dB of PSNR lost
+// to the reduced scale.
 
 #include <Magick++.h>
 #include <exiv2/exiv2.hpp>
@@ -69,6 +71,23 @@ public:
     }
 
     std::string InDatabase(const std::string& name) const { return settings_.DataBaseDirPath + name; }
+
+    // Writes the two images the import makes of the photo as it makes them from the whole
+    // photo decoded at full size (kept upright and uncompressed in uprightCopy, a TIFF):
+    // the quality the import would give if it never decoded at a reduced scale.
+    void ImportWholeDecoding(const std::string& photo, const std::string& uprightCopy, const std::string& thumbnail,
+                             const std::string& main) {
+        const Photo stored(photo);
+        const Magick::Image* whole = stored.PixelsAtScale(1);
+        if (whole == nullptr) throw std::runtime_error("cannot decode " + photo);
+        Magick::Image copy(*whole);
+        copy.strip();
+        copy.compressType(Magick::NoCompression);
+        copy.write(uprightCopy);
+        importer_.MakeThumbnail(Photo(uprightCopy), thumbnail, ThumbnailHeight(settings_.ThumbImageWidth));
+        importer_.SaveMainImageToFile(uprightCopy, main,
+                                      MainImageHeight(settings_.ImageWidth, stored.GetWidth(), stored.GetHeight()));
+    }
 
 private:
     Settings settings_;
@@ -258,10 +277,28 @@ double Psnr(const std::string& path, const Magick::Image& reference) {
     return Magick::Image(path).compare(reference, Magick::PeakSignalToNoiseRatioMetric);
 }
 
+// The PSNR of one of the import's images and of the same image made from the whole
+// photo decoded at full size, both against the reference; the decoding at a reduced
+// scale may cost at most 0.3 dB.
+std::string QualityText(const std::string& image, const std::string& path, const std::string& wholeDecodingPath,
+                        const Magick::Image& reference) {
+    constexpr double kMostLoss = 0.3;
+    const double psnr = Psnr(path, reference);
+    const double wholeDecodingPsnr = Psnr(wholeDecodingPath, reference);
+    const double loss = wholeDecodingPsnr - psnr;
+    char text[200];
+    std::snprintf(text, sizeof text,
+                  "%s %.2f dB, %.2f dB %s the whole decoding's %.2f dB (goal: at most %.1f below, %s)", image.c_str(),
+                  psnr, std::abs(loss), loss > 0 ? "below" : "above", wholeDecodingPsnr, kMostLoss,
+                  loss <= kMostLoss ? "under goal" : "OVER GOAL");
+    return text;
+}
+
 // The quality of the import's two images against the whole photo decoded at full size,
-// turned upright and scaled with a Lanczos filter (the main image sharpened alike).
+// turned upright and scaled with a Lanczos filter (the main image sharpened alike),
+// beside the quality of the images the import makes from that whole decoding.
 void ReportQuality(Report& report, const std::string& label, const std::string& photo, const ImportGeometry& geometry,
-                   const std::string& thumbnail, const std::string& main) {
+                   const LogEntry& entry, Importer& importer, const ScratchFolder& scratch) {
     Magick::Image whole(photo);
     whole.autoOrient();
     whole.page(Magick::Geometry(0, 0, 0, 0));
@@ -279,12 +316,12 @@ void ReportQuality(Report& report, const std::string& label, const std::string& 
     mainReference.resize(mainSize);
     mainReference.sharpen(1.0, 0.6);
 
-    const double thumbnailPsnr = Psnr(thumbnail, thumbnailReference);
-    const double mainPsnr = Psnr(main, mainReference);
-    char text[200];
-    std::snprintf(text, sizeof text, "%s: PSNR against a full-size Lanczos reference: thumbnail %.2f dB, main %.2f dB",
-                  label.c_str(), thumbnailPsnr, mainPsnr);
-    report.Note(text);
+    const std::string wholeThumbnail = scratch / "whole-thumb.jpg";
+    const std::string wholeMain = scratch / "whole-main.jpg";
+    importer.ImportWholeDecoding(photo, scratch / "whole-upright.tif", wholeThumbnail, wholeMain);
+    report.Note(label + ": PSNR against a full-size Lanczos reference: " +
+                QualityText("thumbnail", importer.InDatabase(entry.thumbName), wholeThumbnail, thumbnailReference) +
+                "; " + QualityText("main", importer.InDatabase(entry.imageName), wholeMain, mainReference));
 }
 
 void MeasurePhoto(Report& report, const ScratchFolder& scratch, PillowImporter& pillow, const std::string& label,
@@ -314,8 +351,7 @@ void MeasurePhoto(Report& report, const ScratchFolder& scratch, PillowImporter& 
                  Figure::Wall, 1.6);
 
     const LogEntry entry = importer.Import(photo);
-    ReportQuality(report, what, photo, geometry, importer.InDatabase(entry.thumbName),
-                  importer.InDatabase(entry.imageName));
+    ReportQuality(report, what, photo, geometry, entry, importer, scratch);
 }
 
 void Run(Report& report, const ScratchFolder& scratch) {
