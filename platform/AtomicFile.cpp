@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
 #include <mutex>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,6 +25,31 @@ bool WriteAll(int fd, std::string_view bytes) {
     return true;
 }
 
+// More links in a row than this are taken for a circle.
+constexpr int kMaxLinksFollowed = 40;
+
+// The file that path finally names: symbolic links are followed one by one, a relative
+// link read from its own folder, so that a save replaces the file they lead to and the
+// links stay. No value for links that lead in a circle or cannot be read.
+std::optional<std::string> LinkTarget(std::string path) {
+    for (int followed = 0; followed <= kMaxLinksFollowed; ++followed) {
+        std::error_code error;
+        if (!std::filesystem::is_symlink(std::filesystem::symlink_status(path, error))) return path;
+        const std::filesystem::path target = std::filesystem::read_symlink(path, error);
+        if (error) return std::nullopt;
+        path = (std::filesystem::path(path).parent_path() / target).string();
+    }
+    return std::nullopt;
+}
+
+// False when the file exists and the user may not write it: replacing it by renaming
+// would get round its permissions.
+bool MayReplace(const std::string& path) {
+    struct stat existing {};
+    if (::stat(path.c_str(), &existing) != 0) return true;
+    return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
+}
+
 mode_t ModeFor(const std::string& path, mode_t requested) {
     if (requested != 0) return requested;
     struct stat existing {};
@@ -34,12 +61,15 @@ mode_t ModeFor(const std::string& path, mode_t requested) {
 
 }  // namespace
 
-bool WriteFileAtomically(const std::string& path, std::string_view bytes, mode_t mode) {
+bool WriteFileAtomically(const std::string& linkOrFile, std::string_view bytes, mode_t mode) {
     // One writer at a time: the temporary name is fixed, and the publish worker and the
     // user-interface thread may both save.
     static std::mutex writing;
     std::lock_guard lock(writing);
 
+    const std::optional<std::string> target = LinkTarget(linkOrFile);
+    if (!target || !MayReplace(*target)) return false;
+    const std::string& path = *target;
     const std::string temporary = path + ".saving";
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0) return false;

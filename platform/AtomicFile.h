@@ -8,8 +8,11 @@ namespace pixtora {
 
 // Replaces the file at path with bytes so that a crash or a failed write leaves either
 // the old file or the new one whole: the bytes go to path + ".saving" in the same
-// folder, are flushed to disk and then renamed over path. The file gets mode, or keeps
-// the mode of the file it replaces when mode is 0 (a new file then follows the umask).
+// folder, are flushed to disk and then renamed over path. When path is a symbolic link,
+// the file it leads to is replaced (the temporary file lies beside that one) and the
+// link stays. The file gets mode, or keeps the mode of the file it replaces when mode
+// is 0 (a new file then follows the umask). False, with the file untouched, when the
+// user may not write the file or the links lead in a circle.
 bool WriteFileAtomically(const std::string& path, std::string_view bytes, mode_t mode = 0);
 
 // Creates the file at path with bytes and mode, whole or not at all, and never over an

@@ -232,6 +232,20 @@ TEST_F(Registry, AnUnreadableKeyFileIsKeptUnderANewNameBeforeItIsReplaced) {
         << "earlier copies are never overwritten";
 }
 
+// A key file linked into a synced folder must stay linked, or the synced copy silently
+// stops changing.
+TEST_F(Registry, ALinkedKeyFileIsWrittenThroughItsLink) {
+    testing::TempDir synced;
+    const std::filesystem::path target = synced.path() / "pixtora-registry.xml";
+    WriteFile(target, "<key/>");
+    std::filesystem::create_directories(folders_.keyFolder());
+    std::filesystem::create_symlink(target, folders_.keyFile());
+    Store("ImageWidth", RegistryValue::Dword(640));
+    EXPECT_TRUE(std::filesystem::is_symlink(folders_.keyFile()));
+    EXPECT_NE(ReadFile(target).find("ImageWidth"), std::string::npos);
+    ExpectSameValue(Open().QueryValue("ImageWidth", 0), RegistryValue::Dword(640));
+}
+
 TEST_F(Registry, UnreadableValuesAreMissingAndSurviveRewrites) {
     std::filesystem::create_directories(folders_.keyFolder());
     // Indented by hand, with values no type can read.
