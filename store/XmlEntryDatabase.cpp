@@ -11,9 +11,9 @@
 namespace pixtora {
 namespace {
 
-// The name under which an unreadable log is kept: beside it, with the time of keeping.
-std::string KeptFileName(const std::string& path) {
-    const std::string stem = path + ".unreadable-" + FormatTime(std::time(nullptr), "%Y%m%d-%H%M%S");
+// The name under which a log is kept aside: beside it, with why and when it was kept.
+std::string KeptFileName(const std::string& path, const std::string& why) {
+    const std::string stem = path + "." + why + "-" + FormatTime(std::time(nullptr), "%Y%m%d-%H%M%S");
     std::string candidate = stem;
     for (int n = 2; std::filesystem::exists(candidate); ++n) candidate = stem + "-" + std::to_string(n);
     return candidate;
@@ -116,9 +116,11 @@ int XmlEntryDatabase::LoadDatabase(std::string path) {
     try {
         if (!document_.load(path)) throw ShortError("Unable to load XML document into the parser");
         unreadableFile_.reset();
+        readFrom_ = path;
     } catch (...) {
         document_ = XmlDocument();
         document_.appendChild(document_.createElement("log"));
+        readFrom_.reset();
         std::error_code error;
         if (std::filesystem::exists(path, error)) {
             unreadableFile_ = path;
@@ -126,36 +128,45 @@ int XmlEntryDatabase::LoadDatabase(std::string path) {
             unreadableFile_.reset();
         }
     }
+    writtenTo_.reset();
     return 1;
 }
 
 int XmlEntryDatabase::SaveDatabase(const std::string& path) {
     SortBackingXml();
     try {
-        if (unreadableFile_ && SameFile(*unreadableFile_, path)) KeepUnreadableFile(path);
+        KeepOtherLog(path);
         if (!document_.save(path)) throw ShortError("Unable to save file");
+        writtenTo_ = path;
     } catch (...) {
         ShowOperationFailure("SaveDatabase");
     }
     return 1;
 }
 
-void XmlEntryDatabase::KeepUnreadableFile(const std::string& path) {
+void XmlEntryDatabase::KeepOtherLog(const std::string& path) {
+    const auto isOwn = [&path](const std::optional<std::string>& own) { return own && SameFile(*own, path); };
     std::error_code error;
-    if (!std::filesystem::exists(path, error)) {
-        unreadableFile_.reset();
-        return;
-    }
-    const std::string kept = KeptFileName(path);
+    if (!std::filesystem::exists(path, error) || isOwn(readFrom_) || isOwn(writtenTo_)) return;
+    const bool unreadable = isOwn(unreadableFile_);
+    const std::string kept = KeptFileName(path, unreadable ? "unreadable" : "kept");
     std::filesystem::rename(path, kept, error);
-    // Never write over a log that could not be read and could not be kept aside.
+    // Never write over another log that could not be kept aside.
     if (error) throw ShortError("Unable to save file");
-    unreadableFile_.reset();
-    ShowMessage("The log " + path +
-                    " could not be read when Pixtora started, so it opened an empty log. The unreadable file "
-                    "has been kept as " +
-                    kept + ".",
-                "Pixtora", MessageIcon::Warning);
+    if (unreadable) {
+        unreadableFile_.reset();
+        ShowMessage("The log " + path +
+                        " could not be read when Pixtora started, so it opened an empty log. The unreadable file "
+                        "has been kept as " +
+                        kept + ".",
+                    "Pixtora", MessageIcon::Warning);
+    } else {
+        ShowMessage("The log " + path +
+                        " is not the log Pixtora has open, which is saved in its place. The log that was there has "
+                        "been kept as " +
+                        kept + ".",
+                    "Pixtora", MessageIcon::Warning);
+    }
 }
 
 int XmlEntryDatabase::SortBackingXml() {

@@ -36,13 +36,17 @@ public:
     const XmlDocument& document() const { return document_; }
 
 private:
-    // Moves the unreadable log at path aside and tells the user where it went; raises
-    // when it cannot be moved, so that it is not written over.
-    void KeepUnreadableFile(const std::string& path);
+    // Before a save into path: when a log lies there that this log was neither read
+    // from nor last written to (an unreadable one, or another log in a newly chosen
+    // database folder), moves it aside and tells the user where it went; raises when it
+    // cannot be moved, so that it is not written over.
+    void KeepOtherLog(const std::string& path);
 
     XmlDocument document_;
-    // The file that existed but could not be loaded; kept aside before the first save
-    // replaces it.
+    // The file this log was loaded from, and the one it was last saved to.
+    std::optional<std::string> readFrom_;
+    std::optional<std::string> writtenTo_;
+    // The file that existed but could not be loaded.
     std::optional<std::string> unreadableFile_;
 };
 

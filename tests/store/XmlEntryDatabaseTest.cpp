@@ -6,15 +6,27 @@
 
 #include "store/Errors.h"
 #include "tests/store/DatabaseFixture.h"
+#include "tests/support/ScopedOrdinaryUser.h"
 
 namespace pixtora {
 namespace {
 
 using testing::DatabaseTest;
 using testing::ReadFile;
+using testing::ScopedOrdinaryUser;
+using testing::TempDir;
 using testing::WriteFile;
 using testing::ScopedTimeZone;
 using EntryDatabaseTest = DatabaseTest;
+
+// The files in a folder whose names start with prefix.
+std::vector<std::filesystem::path> FilesStartingWith(const std::filesystem::path& folder, const std::string& prefix) {
+    std::vector<std::filesystem::path> found;
+    for (const auto& file : std::filesystem::directory_iterator(folder)) {
+        if (file.path().filename().string().starts_with(prefix)) found.push_back(file.path());
+    }
+    return found;
+}
 
 TEST_F(EntryDatabaseTest, StoresNewKeysAtTheEndAndReplacesKnownOnesInPlace) {
     database.StoreEntry(Entry("2006-01-05 10:00:00", "A"));
@@ -235,10 +247,7 @@ TEST_F(EntryDatabaseTest, KeepsAnUnreadableLogAsideBeforeTheFirstSave) {
 
     database.StoreEntry(Entry("2006-02-01 10:00:00", "A"));
     database.SaveDatabase(path());
-    std::vector<std::filesystem::path> kept;
-    for (const auto& file : std::filesystem::directory_iterator(dir.path())) {
-        if (file.path().filename().string().starts_with("database.xml.unreadable-")) kept.push_back(file.path());
-    }
+    const auto kept = FilesStartingWith(dir.path(), "database.xml.unreadable-");
     ASSERT_EQ(kept.size(), 1u);
     EXPECT_EQ(ReadFile(kept[0]), broken);
     ASSERT_EQ(boxes.messages().size(), 1u);
@@ -259,6 +268,83 @@ TEST_F(EntryDatabaseTest, AFailedSaveLeavesThePreviousFileWhole) {
     database.StoreEntry(Entry("2006-02-05 10:00:00", "B"));
     database.SaveDatabase(path());
     EXPECT_EQ(ReadFile(path()), saved);
+    EXPECT_EQ(boxes.messages(), (std::vector<Message>{{"SaveDatabase() Exception occurred", "Error"}}));
+}
+
+// Choosing another database folder keeps the open log in memory; its next save must not
+// silently replace the log that already lies in the new folder.
+TEST_F(EntryDatabaseTest, ASaveIntoAFolderWithAnotherLogKeepsThatLogAsideOnce) {
+    database.StoreEntry(Entry("2006-01-05 10:00:00", "Open"));
+    database.SaveDatabase(path());
+    database.LoadDatabase(path());
+    TempDir other;
+    const std::string otherLog =
+        "<log><entry date=\"2005-02-01 10:00:00\"><caption/><title>X</title><cameramake/><author/></entry>"
+        "<entry date=\"2005-01-01 10:00:00\"><caption/><title>Y</title><cameramake/><author/></entry></log>";
+    const std::string otherPath = (other.path() / "database.xml").string();
+    WriteFile(otherPath, otherLog);
+
+    database.SaveDatabase(otherPath);
+    const auto kept = FilesStartingWith(other.path(), "database.xml.");
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(ReadFile(kept[0]), otherLog);
+    EXPECT_EQ(ReadFile(otherPath), ReadFile(path()));
+    ASSERT_EQ(boxes.messages().size(), 1u);
+    EXPECT_NE(boxes.messages()[0].text.find(kept[0].string()), std::string::npos) << boxes.messages()[0].text;
+    EXPECT_EQ(boxes.messages()[0].icon, MessageIcon::Warning);
+
+    // Now it is the file last written: later saves just write.
+    database.StoreEntry(Entry("2006-02-05 10:00:00", "Later"));
+    database.SaveDatabase(otherPath);
+    EXPECT_EQ(FilesStartingWith(other.path(), "database.xml.").size(), 1u);
+    EXPECT_EQ(boxes.messages().size(), 1u);
+    // The folder it was read from is its own as well.
+    database.SaveDatabase(path());
+    EXPECT_EQ(FilesStartingWith(dir.path(), "database.xml.").size(), 0u);
+    EXPECT_EQ(boxes.messages().size(), 1u);
+}
+
+// A log that appeared where none was when the log was opened is not this log either.
+TEST_F(EntryDatabaseTest, ALogThatAppearedAfterTheStartIsKeptAside) {
+    WriteFile(path(), "<log/>");
+    database.StoreEntry(Entry("2006-01-05 10:00:00", "A"));
+    database.SaveDatabase(path());
+    const auto kept = FilesStartingWith(dir.path(), "database.xml.");
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(ReadFile(kept[0]), "<log/>");
+    EXPECT_EQ(boxes.messages().size(), 1u);
+}
+
+// A log linked into a synced folder must stay linked, or the synced copy silently
+// stops changing.
+TEST_F(EntryDatabaseTest, ALinkedLogIsWrittenThroughItsLink) {
+    TempDir synced;
+    const std::filesystem::path target = synced.path() / "photo-log.xml";
+    WriteFile(target, "<log/>");
+    std::filesystem::create_symlink(target, path());
+    database.LoadDatabase(path());
+    database.StoreEntry(Entry("2006-01-05 10:00:00", "A"));
+    database.SaveDatabase(path());
+    EXPECT_TRUE(std::filesystem::is_symlink(path()));
+    EXPECT_NE(ReadFile(target).find("2006-01-05 10:00:00"), std::string::npos);
+    EXPECT_TRUE(boxes.messages().empty());
+}
+
+TEST_F(EntryDatabaseTest, AReadOnlyLogIsNotReplaced) {
+    TempDir folder;
+    ScopedOrdinaryUser user(folder.path());
+    if (!user.active()) GTEST_SKIP() << user.reason();
+    const std::string log = (folder.path() / "database.xml").string();
+    const std::string readOnly = "<log><entry date=\"2005-01-01 10:00:00\"><caption/><title>Y</title><cameramake/>"
+                                 "<author/></entry></log>";
+    WriteFile(log, readOnly);
+    std::filesystem::permissions(log, std::filesystem::perms(0444));
+    XmlEntryDatabase readOnlyLog;
+    readOnlyLog.LoadDatabase(log);
+    readOnlyLog.StoreEntry(Entry("2006-01-05 10:00:00", "A"));
+    readOnlyLog.SaveDatabase(log);
+    EXPECT_EQ(ReadFile(log), readOnly);
+    EXPECT_EQ(std::filesystem::status(log).permissions(), std::filesystem::perms(0444));
     EXPECT_EQ(boxes.messages(), (std::vector<Message>{{"SaveDatabase() Exception occurred", "Error"}}));
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QCalendarWidget>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -19,6 +20,7 @@
 #include "ui/AboutDialog.h"
 #include "ui/EntryEditPane.h"
 #include "ui/EntryFileDialog.h"
+#include "ui/ImageDbPage.h"
 #include "ui/ImagePreviewView.h"
 #include "ui/InsertImageDialog.h"
 #include "ui/SettingsSheet.h"
@@ -206,6 +208,41 @@ TEST_F(MainFrameCommandsTest, SettingsAreSavedOnOkOnly) {
     EXPECT_EQ(stored.PixtoraTitle, "My Days");
     EXPECT_EQ(stored.DataBaseDirPath, databaseFolder());
     EXPECT_FALSE(SaveEnabled());
+}
+
+// The open log stays in memory when another database folder is chosen; the next save
+// must not silently replace the log that already lies in that folder.
+TEST_F(MainFrameCommandsTest, AnotherFolderWithALogOfItsOwnKeepsThatLogAsideAtTheNextSave) {
+    WriteLog({MakeEntry("2006-01-15 14:03:27", "Open")});
+    const std::filesystem::path other = folders.root() / "other";
+    std::filesystem::create_directories(other);
+    const std::string otherLog =
+        "<log><entry date=\"2005-02-01 10:00:00\"><caption/><title>X</title><cameramake/><author/></entry>"
+        "<entry date=\"2005-01-01 10:00:00\"><caption/><title>Y</title><cameramake/><author/></entry></log>";
+    WriteFile(other / "database.xml", otherLog);
+    Start();
+
+    WhenOpen<SettingsSheet>([&other](SettingsSheet& sheet) {
+        WhenOpen<QFileDialog>([&other](QFileDialog& chooser) { Choose(chooser, other.string()); });
+        QTest::mouseClick(sheet.findChild<ImageDbPage*>()->findChild<QPushButton*>("browseButton"), Qt::LeftButton);
+        QTest::mouseClick(sheet.findChild<QPushButton*>("okButton"), Qt::LeftButton);
+    });
+    Click("settingsAction");
+    Settings stored;
+    stored.Load();
+    ASSERT_EQ(stored.DataBaseDirPath, other.string() + "/");
+    EXPECT_TRUE(messages.messages().empty());
+
+    frame->OnSave();
+    std::vector<std::filesystem::path> kept;
+    for (const auto& file : std::filesystem::directory_iterator(other)) {
+        if (file.path().filename() != "database.xml") kept.push_back(file.path());
+    }
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(ReadFile(kept[0]), otherLog);
+    EXPECT_NE(ReadFile(other / "database.xml").find("Open"), std::string::npos);
+    ASSERT_EQ(messages.messages().size(), 1u);
+    EXPECT_NE(messages.messages()[0].text.find(kept[0].string()), std::string::npos);
 }
 
 TEST_F(MainFrameCommandsTest, AboutShowsTheAboutBox) {
