@@ -1,10 +1,14 @@
 #include "platform/DataProtection.h"
 
 #include <array>
+#include <cerrno>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <mutex>
 #include <sodium.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/AtomicFile.h"
 #include "platform/Registry.h"
@@ -17,6 +21,8 @@ constexpr const char* kSecretFileName = "protection.key";
 constexpr const char* kMachineIdFile = "/etc/machine-id";
 // Binds the derived key to this one use.
 constexpr std::string_view kContext = "Pixtora data protection 1";
+// How many unusable secret files may be kept beside the secret.
+constexpr int kMaxKeptSecrets = 1000;
 
 using Key = std::array<unsigned char, crypto_secretbox_KEYBYTES>;
 
@@ -40,22 +46,39 @@ std::string MachineId() {
     return id;
 }
 
-// Reads the user's secret, making it first when create allows and there is none. The
-// lock keeps two threads from making two secrets.
-bool ReadSecret(bool create, WipedKey& secret) {
-    static std::mutex making;
-    std::lock_guard lock(making);
+// Serialises making, reading and renewing the secret, so that two threads never make
+// two secrets.
+std::mutex& SecretLock() {
+    static std::mutex lock;
+    return lock;
+}
+
+std::optional<std::string> SecretFile() {
     const auto folder = CurrentUserKeyFolder(kProgramKey);
-    if (!folder) return false;
-    const std::string path = *folder + kSecretFileName;
-    auto bytes = ReadWholeFile(path);
+    if (!folder) return std::nullopt;
+    return *folder + kSecretFileName;
+}
+
+// Makes a new random secret at path, unless another process has just made one: then
+// that one counts.
+void MakeSecret(const std::string& path) {
+    WipedKey made;
+    randombytes_buf(made.bytes.data(), made.bytes.size());
+    const std::string_view madeBytes(reinterpret_cast<const char*>(made.bytes.data()), made.bytes.size());
+    if (MakePrivateFolders(std::filesystem::path(path).parent_path().string() + "/")) {
+        WriteNewFile(path, madeBytes, 0600);
+    }
+}
+
+// Reads the user's secret, making it first when create allows and there is none.
+bool ReadSecret(bool create, WipedKey& secret) {
+    std::lock_guard lock(SecretLock());
+    const auto path = SecretFile();
+    if (!path) return false;
+    auto bytes = ReadWholeFile(*path);
     if (!bytes && create) {
-        WipedKey made;
-        randombytes_buf(made.bytes.data(), made.bytes.size());
-        const std::string_view madeBytes(reinterpret_cast<const char*>(made.bytes.data()), made.bytes.size());
-        // Another process may have made one meanwhile: then that one counts.
-        if (MakePrivateFolders(*folder)) WriteNewFile(path, madeBytes, 0600);
-        bytes = ReadWholeFile(path);
+        MakeSecret(*path);
+        bytes = ReadWholeFile(*path);
     }
     if (!bytes || bytes->size() != secret.bytes.size()) {
         if (bytes) sodium_memzero(bytes->data(), bytes->size());
@@ -64,6 +87,21 @@ bool ReadSecret(bool create, WipedKey& secret) {
     std::copy(bytes->begin(), bytes->end(), secret.bytes.begin());
     sodium_memzero(bytes->data(), bytes->size());
     return true;
+}
+
+// Gives the file at path the first free name "<path>.unusable-<n>" beside it; the name
+// it got, or no value when it could not be moved.
+std::optional<std::string> KeepAside(const std::string& path) {
+    for (int n = 1; n <= kMaxKeptSecrets; ++n) {
+        const std::string kept = path + ".unusable-" + std::to_string(n);
+        // link, unlike rename, never replaces a file kept earlier.
+        if (::link(path.c_str(), kept.c_str()) == 0) {
+            ::unlink(path.c_str());
+            return kept;
+        }
+        if (errno != EEXIST) return std::nullopt;
+    }
+    return std::nullopt;
 }
 
 // The sealing key: the user's secret mixed with the machine's id.
@@ -77,6 +115,21 @@ bool SealingKey(bool create, WipedKey& key) {
 }
 
 }  // namespace
+
+std::optional<std::string> RenewUnusableSecret() {
+    if (sodium_init() < 0) return std::nullopt;
+    std::lock_guard lock(SecretLock());
+    const auto path = SecretFile();
+    struct stat info {};
+    if (!path || ::lstat(path->c_str(), &info) != 0) return std::nullopt;
+    auto bytes = ReadWholeFile(*path);
+    const bool usable = bytes && bytes->size() == crypto_secretbox_KEYBYTES;
+    if (bytes) sodium_memzero(bytes->data(), bytes->size());
+    if (usable) return std::nullopt;
+    auto kept = KeepAside(*path);
+    if (kept) MakeSecret(*path);
+    return kept;
+}
 
 std::optional<std::string> ProtectData(std::string_view data) {
     WipedKey key;

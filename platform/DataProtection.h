@@ -12,6 +12,13 @@ namespace pixtora {
 // when the secret cannot be read or made.
 std::optional<std::string> ProtectData(std::string_view data);
 
+// When the user's secret file exists but cannot be used (it cannot be read or has the
+// wrong size), keeps it beside itself as "protection.key.unusable-<n>" and makes a new
+// secret, so that what is protected from now on can be turned back again; what the
+// old secret protected is lost. Gives the path the old file was kept under; no value
+// when the secret is usable or missing, or when the file could not be kept aside.
+std::optional<std::string> RenewUnusableSecret();
+
 // Turns a blob made by ProtectData back into its data. No value when it cannot be
 // unprotected: it was made with another secret or on another machine, or it is
 // truncated or altered.

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "platform/DataProtection.h"
+#include "platform/MessageBox.h"
 #include "platform/Registry.h"
 #include "platform/UserFolders.h"
 #include "store/Errors.h"
@@ -103,7 +104,15 @@ int Settings::Load() {
 
     // The password is stored protected; a plain string is the form an older key may
     // still hold it in.
-    if (const auto password = key.QueryValue("FtpPassword", kTextLimit)) {
+    const auto password = key.QueryValue("FtpPassword", kTextLimit);
+    const std::optional<std::string> keptSecret = RenewUnusableSecret();
+    if (keptSecret && password && password->type == RegistryType::Binary) {
+        ShowMessage("The key that protects the stored FTP password could not be used, so the password cannot be "
+                    "read. A new key has been made and the old one kept as " +
+                        *keptSecret + ". Please type the FTP password again in the settings.",
+                    "Pixtora", MessageIcon::Warning);
+    }
+    if (password) {
         if (password->type == RegistryType::Binary) {
             if (auto clear = UnprotectData(password->data)) FtpPassword = std::move(*clear);
         } else if (IsStringType(password->type)) {

@@ -96,5 +96,44 @@ TEST_F(DataProtection, NoSecretNoData) {
     EXPECT_EQ(ReadFile(secretFile()), std::string(31, 'k'));
 }
 
+TEST_F(DataProtection, AnUnusableSecretIsKeptAsideAndANewOneMade) {
+    const struct {
+        const char* name;
+        std::string secret;
+    } cases[] = {
+        {"empty", ""},
+        {"truncated", std::string(31, 'k')},
+        {"too long", std::string(33, 'k')},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempUserFolders folders;
+        const std::filesystem::path secret = folders.keyFolder() / "protection.key";
+        std::filesystem::create_directories(folders.keyFolder());
+        WriteFile(folders.keyFolder() / "protection.key.unusable-1", "kept before");
+        WriteFile(secret, c.secret);
+
+        const auto kept = RenewUnusableSecret();
+        ASSERT_TRUE(kept.has_value());
+        EXPECT_EQ(*kept, (folders.keyFolder() / "protection.key.unusable-2").string());
+        EXPECT_EQ(ReadFile(*kept), c.secret);
+        EXPECT_EQ(ReadFile(folders.keyFolder() / "protection.key.unusable-1"), "kept before");
+        EXPECT_EQ(ReadFile(secret).size(), 32u);
+        EXPECT_EQ(ModeOf(secret), 0600u);
+        const auto blob = ProtectData("x");
+        ASSERT_TRUE(blob.has_value());
+        EXPECT_EQ(UnprotectData(*blob), "x");
+    }
+}
+
+TEST_F(DataProtection, AUsableOrMissingSecretIsNotRenewed) {
+    EXPECT_FALSE(RenewUnusableSecret().has_value());
+    EXPECT_FALSE(std::filesystem::exists(secretFile())) << "no secret is made before it is needed";
+    ASSERT_TRUE(ProtectData("x").has_value());
+    const std::string secret = ReadFile(secretFile());
+    EXPECT_FALSE(RenewUnusableSecret().has_value());
+    EXPECT_EQ(ReadFile(secretFile()), secret);
+}
+
 }  // namespace
 }  // namespace pixtora

@@ -8,6 +8,7 @@
 
 #include "platform/Registry.h"
 #include "platform/xml/XmlDocument.h"
+#include "tests/support/RecordedMessages.h"
 #include "tests/support/ScopedTimeZone.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TempUserFolders.h"
@@ -376,8 +377,8 @@ TEST_F(SettingsStore, ThePasswordIsNeverWrittenInClear) {
 
     // When it cannot be protected it is not stored at all.
     std::filesystem::remove(folders_.keyFile());
-    WriteFile(folders_.keyFolder() / "protection.key", "damaged");
     Loaded();
+    WriteFile(folders_.keyFolder() / "protection.key", "damaged");
     EXPECT_EQ(settings.Save(), 1);
     EXPECT_EQ(Stored("FtpPassword"), std::nullopt);
     EXPECT_FALSE(AnyFileHolds(kPassword));
@@ -410,6 +411,38 @@ TEST_F(SettingsStore, AnUnreadableKeyFileGivesTheDefaultsAndIsKeptBeforeTheNextS
     EXPECT_EQ(settings.Save(), 1);
     EXPECT_EQ(ReadFile(folders_.keyFolder() / "registry.xml.unreadable-1"), damaged);
     EXPECT_EQ(StoredNames(), kSavedNames);
+}
+
+// A damaged key would otherwise lose the password for good without a word: it could
+// never be read again, and no later save could protect a new one.
+TEST_F(SettingsStore, ADamagedProtectionKeyIsKeptAsideAndTheUserToldOnce) {
+    Settings settings = Loaded();
+    settings.FtpPassword = kPassword;
+    ASSERT_EQ(settings.Save(), 1);
+    const std::filesystem::path keyFile = folders_.keyFolder() / "protection.key";
+    const std::string truncated = ReadFile(keyFile).substr(0, 20);
+    WriteFile(keyFile, truncated);
+
+    testing::RecordedMessages boxes;
+    EXPECT_TRUE(Loaded().FtpPassword.empty());
+    const std::filesystem::path kept = folders_.keyFolder() / "protection.key.unusable-1";
+    EXPECT_EQ(ReadFile(kept), truncated);
+    EXPECT_EQ(ReadFile(keyFile).size(), 32u);
+    EXPECT_EQ(ModeOf(keyFile), 0600u);
+    ASSERT_EQ(boxes.messages().size(), 1u);
+    const Message box = boxes.messages()[0];
+    EXPECT_NE(box.text.find("FTP password"), std::string::npos) << box.text;
+    EXPECT_NE(box.text.find(kept.string()), std::string::npos) << box.text;
+    EXPECT_EQ(box.caption, "Pixtora");
+    EXPECT_EQ(box.icon, MessageIcon::Warning);
+
+    // Told once; the password typed again is protected with the new key.
+    Settings again = Loaded();
+    EXPECT_EQ(boxes.messages().size(), 1u);
+    again.FtpPassword = "typed again";
+    ASSERT_EQ(again.Save(), 1);
+    EXPECT_EQ(Loaded().FtpPassword, "typed again");
+    EXPECT_EQ(boxes.messages().size(), 1u);
 }
 
 }  // namespace
