@@ -240,12 +240,13 @@ TEST(XmlDocumentFile, ReportsMissingAndMalformedFilesAndStaysEmpty) {
 
 TEST(XmlDocumentFile, NeverFetchesExternalEntities) {
     TempDir dir;
-    WriteFile(dir.path() / "secret.txt", "secret");
+    WriteFile(dir.path() / "secret.txt", "password=hunter2");
     WriteFile(dir.path() / "x.xml", "<!DOCTYPE log [<!ENTITY s SYSTEM \"secret.txt\">]><log>&s;</log>");
     XmlDocument document;
     document.load((dir.path() / "x.xml").string());
-    EXPECT_EQ(document.xml().find("secret\n"), std::string::npos);
-    EXPECT_EQ(document.documentElement().text().find("secret"), std::string::npos);
+    // The entity's file content must reach neither the tree nor what a save writes.
+    EXPECT_EQ(document.xml().find("hunter2"), std::string::npos);
+    EXPECT_EQ(document.documentElement().text().find("hunter2"), std::string::npos);
 }
 
 const char* const kStylesheet =

@@ -47,23 +47,51 @@ TEST_F(RssFeedTest, ListsTheNewestEntriesWithTheirThumbnails) {
     EXPECT_EQ(item.deleteAfterUpload, 1);
 }
 
-TEST_F(RssFeedTest, KeepsTwentyItemsAndEnglishNames) {
+// Sets the time locale for the life of the object and restores the previous one.
+class ScopedTimeLocale {
+public:
+    explicit ScopedTimeLocale(const char* name) : previous_(std::setlocale(LC_TIME, nullptr)) {
+        active_ = std::setlocale(LC_TIME, name) != nullptr;
+    }
+    ~ScopedTimeLocale() { std::setlocale(LC_TIME, previous_.c_str()); }
+    ScopedTimeLocale(const ScopedTimeLocale&) = delete;
+    ScopedTimeLocale& operator=(const ScopedTimeLocale&) = delete;
+
+    // False when the machine has no such locale.
+    bool active() const { return active_; }
+
+private:
+    std::string previous_;
+    bool active_ = false;
+};
+
+TEST_F(RssFeedTest, KeepsTwentyItems) {
     std::vector<std::string> dates;
     for (int day = 25; day >= 1; --day) dates.push_back("2006-03-" + std::string(day < 10 ? "0" : "") +
                                                         std::to_string(day) + " 10:00:00");
     LoadDates(dates);
-    // A locale with other day and month names, when the machine has one.
-    const std::string previous = std::setlocale(LC_TIME, nullptr);
-    const bool german = std::setlocale(LC_TIME, "de_DE.UTF-8") != nullptr;
     renderer->RenderRSS("html");
-    std::setlocale(LC_TIME, previous.c_str());
 
     const XmlNodeList items = Nodes(Feed().node(), "rss/channel/item");
     ASSERT_EQ(items.size(), 20u);
     EXPECT_EQ(items.front().selectSingleNode("pubDate")->text(), "Sat, 25 Mar 2006 09:00:00 GMT");
     EXPECT_EQ(items.back().selectSingleNode("title")->text(), "Entry 19");
     EXPECT_EQ(items.back().selectSingleNode("pubDate")->text(), "Mon, 06 Mar 2006 09:00:00 GMT");
-    if (!german) GTEST_LOG_(INFO) << "no German locale here: the names were checked in the C locale only";
+}
+
+// Feed readers expect the English names of RFC 822 dates whatever the user's locale.
+TEST_F(RssFeedTest, WritesEnglishDayAndMonthNamesUnderAGermanTimeLocale) {
+    LoadDates({"2006-03-25 10:00:00"});
+    ScopedTimeLocale german("de_DE.UTF-8");
+    if (!german.active()) {
+        GTEST_SKIP() << "no German locale (de_DE.UTF-8) on this machine; scripts/setup-deps generates it";
+    }
+    // The locale really names the day otherwise, so English names come from the feed.
+    ASSERT_EQ(FormatTime(ParseDateTime("2006-03-25 10:00:00"), "%a %b"), "Sa M\xC3\xA4r");
+    renderer->RenderRSS("html");
+    const XmlNodeList items = Nodes(Feed().node(), "rss/channel/item");
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items.front().selectSingleNode("pubDate")->text(), "Sat, 25 Mar 2006 09:00:00 GMT");
 }
 
 TEST_F(RssFeedTest, EmptyLogAndBrokenEntries) {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "tests/store/DatabaseFixture.h"
 
 namespace pixtora {
@@ -10,6 +12,7 @@ namespace {
 
 using testing::DatabaseTest;
 using testing::ReadFile;
+using testing::TempDir;
 using testing::WriteFile;
 using HostileDatabaseTest = DatabaseTest;
 
@@ -25,42 +28,84 @@ std::string ManyEntriesWithOneKey(int count) {
 struct HostileCase {
     const char* name;
     std::string file;
+    // The entries of the saved file as "date|title", in document order: what could be
+    // read, and the entry stored on top.
+    std::vector<std::string> saved;
+    // Whether the file could not be read and was kept aside whole.
+    bool keptAside;
 };
 
+// The entries of an XML file, wherever they stand, as "date|title".
+std::vector<std::string> EntriesIn(const std::string& path) {
+    XmlDocument document;
+    if (!document.load(path)) return {"not XML"};
+    const std::optional<XmlNodeList> nodes = document.selectNodes("//entry");
+    if (!nodes) return {"no query"};
+    std::vector<std::string> entries;
+    for (const XmlNode& entry : *nodes) {
+        const std::optional<XmlNode> title = entry.selectSingleNode("title");
+        entries.push_back(entry.attribute("date").value_or("-") + "|" + (title && *title ? title->text() : "-"));
+    }
+    return entries;
+}
+
+// The one file kept beside path, or the empty text when there is none or more than one.
+std::string KeptBeside(const std::string& path) {
+    std::vector<std::filesystem::path> kept;
+    for (const auto& file : std::filesystem::directory_iterator(std::filesystem::path(path).parent_path())) {
+        if (file.path().string().starts_with(path + ".")) kept.push_back(file.path());
+    }
+    return kept.size() == 1 ? ReadFile(kept[0]) : std::string();
+}
+
 TEST_F(HostileDatabaseTest, SurvivesLoadStoreSortAndSave) {
+    const std::string added = "2007-01-01 10:00:00|new";
     const HostileCase cases[] = {
-        {"empty file", ""},
-        {"truncated", "<log><entry date=\"2006-01-05 10:00:00\"><caption><![CDATA[abc"},
-        {"not xml", "\x01\x02garbage"},
-        {"wrong root", "<photos><entry date=\"2006-01-05 10:00:00\"/></photos>"},
-        {"entries without children or attributes", "<log><entry/><entry date=\"2006-01-05 10:00:00\"/><entry></entry></log>"},
+        {"empty file", "", {added}, true},
+        {"truncated", "<log><entry date=\"2006-01-05 10:00:00\"><caption><![CDATA[abc", {added}, true},
+        {"not xml", "\x01\x02garbage", {added}, true},
+        // No log root: nothing can be stored, and the file is written back as it was.
+        {"wrong root", "<photos><entry date=\"2006-01-05 10:00:00\"/></photos>", {"2006-01-05 10:00:00|-"}, false},
+        // Entries the sort cannot read stay whole, in their order, after the ones it can.
+        {"entries without children or attributes",
+         "<log><entry/><entry date=\"2006-01-05 10:00:00\"/><entry></entry></log>",
+         {added, "-|-", "2006-01-05 10:00:00|-", "-|-"}, false},
         {"dates out of range", "<log><entry date=\"9999-99-99 99:99:99\"><caption/><title/><cameramake/><author/></entry>"
-                               "<entry date=\"\"><caption/><title/><cameramake/><author/></entry></log>"},
-        {"unrepresentable date", "<log><entry date=\"3500-01-01 00:00:00\"><caption/><title/><cameramake/><author/></entry></log>"},
+                               "<entry date=\"\"><caption/><title/><cameramake/><author/></entry></log>",
+         {added, "9999-99-99 99:99:99|", "|"}, false},
+        {"unrepresentable date", "<log><entry date=\"3500-01-01 00:00:00\"><caption/><title/><cameramake/><author/></entry></log>",
+         {added, "3500-01-01 00:00:00|"}, false},
         {"text and comments", "<log>text<!-- c --><entry date=\"2006-01-05 10:00:00\"><caption/><title/><cameramake/>"
-                              "<author/><image><src/></image></entry><?pi x?></log>"},
+                              "<author/><image><src/></image></entry><?pi x?></log>",
+         {added, "2006-01-05 10:00:00|"}, false},
         {"non-ASCII everywhere", "<log><entry date=\"2006-01-05 10:00:00\"><caption>\xE2\x82\xAC</caption><title>\xC3\xA9"
                                  "</title><cameramake>\xE6\x97\xA5</cameramake><author>\xF0\x9F\x93\xB7</author><image>"
-                                 "<src type=\"default\" name=\"\xC3\xA9.jpg\" height=\"x\" width=\"-5\"/></image></entry></log>"},
-        {"10,000 entries with one key", ManyEntriesWithOneKey(10000)},
+                                 "<src type=\"default\" name=\"\xC3\xA9.jpg\" height=\"x\" width=\"-5\"/></image></entry></log>",
+         {added, "2006-01-05 10:00:00|\xC3\xA9"}, false},
+        {"10,000 entries with one key", ManyEntriesWithOneKey(10000), {added, "2006-01-05 10:00:00|9999"}, false},
     };
     for (const HostileCase& c : cases) {
         SCOPED_TRACE(c.name);
-        WriteFile(path(), c.file);
+        TempDir folder;
+        const std::string log = (folder.path() / "database.xml").string();
+        WriteFile(log, c.file);
         XmlEntryDatabase hostile;
-        hostile.LoadDatabase(path());
+        hostile.LoadDatabase(log);
         hostile.StoreEntry(Entry("2007-01-01 10:00:00", "new"));
         hostile.SortBackingXml();
-        hostile.SaveDatabase(path());
+        hostile.SaveDatabase(log);
         LogEntryList day;
         hostile.GetAllLogsForDay(ParseDateTime("2006-01-05 10:00:00"), day);
         DateList dates;
         hostile.GetAllActiveDates(ParseDateTime("2006-01-05 10:00:00"), dates);
         DependantFileList files;
         hostile.GetDependantFiles(0, files, 0);
-        // Whatever loaded, the file written still loads.
-        XmlDocument written;
-        EXPECT_TRUE(written.load(path()) || ReadFile(path()) == c.file);
+        EXPECT_EQ(EntriesIn(log), c.saved);
+        if (c.keptAside) {
+            EXPECT_EQ(KeptBeside(log), c.file);
+        } else {
+            EXPECT_EQ(KeptBeside(log), "") << "nothing is kept aside";
+        }
     }
 }
 
