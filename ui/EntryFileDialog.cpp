@@ -9,7 +9,9 @@ EntryFileDialog::EntryFileDialog(QWidget* parent) : QFileDialog(parent, "Add Ent
     setObjectName("entryFileDialog");
     setAcceptMode(QFileDialog::AcceptOpen);
     setFileMode(QFileDialog::ExistingFile);
-    setNameFilters({"JPEG Images (*.jpg)", "GIF Images (*.gif)"});
+    // Both cases, since cameras name their files in capitals and the platform's own
+    // chooser may match names minding the case.
+    setNameFilters({"JPEG Images (*.jpg *.JPG)", "GIF Images (*.gif *.GIF)"});
 }
 
 std::string EntryFileDialog::path() const {

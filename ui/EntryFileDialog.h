@@ -6,7 +6,7 @@
 namespace pixtora {
 
 // The file chooser "Add Entry" in which the user picks the photo of a new entry: JPEG
-// images (*.jpg) or GIF images (*.gif), one existing file.
+// images (*.jpg) or GIF images (*.gif), in either case, one existing file.
 class EntryFileDialog : public QFileDialog {
     Q_OBJECT
 

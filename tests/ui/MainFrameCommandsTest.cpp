@@ -120,7 +120,7 @@ TEST_F(MainFrameCommandsTest, CancelledChooserOrUnreadablePhotoChangesNothing) {
     Start();
     WhenOpen<EntryFileDialog>([](EntryFileDialog& chooser) {
         EXPECT_EQ(chooser.windowTitle(), "Add Entry");
-        EXPECT_EQ(chooser.nameFilters(), (QStringList{"JPEG Images (*.jpg)", "GIF Images (*.gif)"}));
+        EXPECT_EQ(chooser.nameFilters(), (QStringList{"JPEG Images (*.jpg *.JPG)", "GIF Images (*.gif *.GIF)"}));
         EXPECT_EQ(chooser.fileMode(), QFileDialog::ExistingFile);
         chooser.reject();
     });
