@@ -49,7 +49,7 @@ AboutDialog::AboutDialog(QWidget* parent)
 
     auto* picture = new QLabel(this);
     picture->setObjectName("picture");
-    picture->setPixmap(AboutPicture());
+    picture->setPixmap(AboutPicture(devicePixelRatioF()));
     picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     nameControl_ = MakeLabel(this, "nameLabel", "Static");

@@ -69,8 +69,11 @@ void DrawPin(QPainter& painter) {
 
 }  // namespace
 
-QPixmap AboutPicture() {
-    QImage image(kPictureSize, kPictureSize, QImage::Format_RGB888);
+QPixmap AboutPicture(qreal devicePixelRatio) {
+    const int side = qRound(kPictureSize * devicePixelRatio);
+    QImage image(side, side, QImage::Format_RGB888);
+    // The drawing is made in the picture's own 200 x 200 units, at the screen's density.
+    image.setDevicePixelRatio(devicePixelRatio);
     image.fill(QColor(236, 233, 216));
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);

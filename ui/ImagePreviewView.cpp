@@ -39,16 +39,24 @@ int ImagePreviewView::SetImage(const std::string& path) {
 }
 
 QPoint ImagePreviewView::ImagePosition() const {
-    const QSize pane = viewport()->size();
+    const QSize pane = PaneSize();
     return {Offset(pane.width(), previewImage_.width()), Offset(pane.height(), previewImage_.height())};
+}
+
+QSize ImagePreviewView::PaneSize() const {
+    return (QSizeF(viewport()->size()) * viewport()->devicePixelRatioF()).toSize();
 }
 
 void ImagePreviewView::paintEvent(QPaintEvent*) {
     QPainter painter(viewport());
     painter.fillRect(viewport()->rect(), kBackground);
     if (previewImage_.isNull()) return;
+    // The image, told how many device pixels make a pixel here, is drawn one image pixel
+    // to a device pixel, at a place counted in device pixels.
+    const qreal ratio = viewport()->devicePixelRatioF();
+    if (previewImage_.devicePixelRatio() != ratio) previewImage_.setDevicePixelRatio(ratio);
     const QPoint scroll(horizontalScrollBar()->value(), verticalScrollBar()->value());
-    painter.drawImage(ImagePosition() - scroll, previewImage_);
+    painter.drawImage(QPointF(ImagePosition() - scroll) / ratio, previewImage_);
 }
 
 void ImagePreviewView::resizeEvent(QResizeEvent* event) {
@@ -57,12 +65,17 @@ void ImagePreviewView::resizeEvent(QResizeEvent* event) {
 }
 
 void ImagePreviewView::UpdateScrollRanges() {
-    const QSize pane = viewport()->size();
+    const QSize pane = PaneSize();
     const QSize image = previewImage_.size();
+    // A step of the arrows or the wheel moves by one pixel as the user sees it, whatever
+    // the screen's scale.
+    const int step = std::max(1, qRound(viewport()->devicePixelRatioF()));
     horizontalScrollBar()->setRange(0, std::max(0, image.width() - pane.width()));
     horizontalScrollBar()->setPageStep(pane.width());
+    horizontalScrollBar()->setSingleStep(step);
     verticalScrollBar()->setRange(0, std::max(0, image.height() - pane.height()));
     verticalScrollBar()->setPageStep(pane.height());
+    verticalScrollBar()->setSingleStep(step);
 }
 
 }  // namespace pixtora

@@ -7,8 +7,10 @@
 
 namespace pixtora {
 
-// The current entry's main image at its own size on a dark blue-grey background:
-// centred when it is smaller than the pane, scrollable when it is larger.
+// The current entry's main image at its own size (one image pixel to a device pixel,
+// whatever the screen's scale) on a dark blue-grey background: centred when it is
+// smaller than the pane, scrollable when it is larger. Positions and scroll ranges are
+// counted in device pixels.
 class ImagePreviewView : public QAbstractScrollArea {
     Q_OBJECT
 
@@ -21,8 +23,8 @@ public:
     // alone. Returns 1.
     int SetImage(const std::string& path);
 
-    // Where the image's top left corner lies in the scrolled content, for the image
-    // shown now and the pane's size now.
+    // Where the image's top left corner lies in the scrolled content, in device
+    // pixels, for the image shown now and the pane's size now.
     QPoint ImagePosition() const;
 
 protected:
@@ -32,6 +34,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // The pane's size in device pixels.
+    QSize PaneSize() const;
     // Sets the scroll ranges from the image's size and the pane's size.
     void UpdateScrollRanges();
 

@@ -177,7 +177,7 @@ LabelControl& LabelControl::SetClickAction(bool link, bool notifyParent) {
 }
 
 LabelControl& LabelControl::UseHandCursor() {
-    linkCursor_ = HandCursor();
+    linkCursor_ = HandCursor(label_ != nullptr ? label_->devicePixelRatioF() : 1.0);
     if (label_ != nullptr) label_->setCursor(*linkCursor_);
     return *this;
 }

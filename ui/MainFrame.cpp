@@ -101,7 +101,7 @@ int MainFrame::OpenDatabase() {
 void MainFrame::createActions() {
     const auto command = [this](const char* name, const QString& picture, const QString& text, const QString& prompt,
                                 const QString& tip, auto handler) {
-        auto* action = new QAction(QIcon(":/pictures/" + picture + ".png"), text, this);
+        auto* action = new QAction(ToolbarImage(picture), text, this);
         action->setObjectName(name);
         action->setIconText(text);
         action->setStatusTip(prompt);

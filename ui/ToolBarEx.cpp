@@ -22,4 +22,11 @@ bool ToolBarEx::AddDropDown(QAction* button, QMenu* menu) {
     return true;
 }
 
+QIcon ToolbarImage(const QString& name) {
+    QIcon image;
+    image.addFile(":/pictures/" + name + ".png");
+    image.addFile(":/pictures/" + name + "@2x.png");
+    return image;
+}
+
 }  // namespace pixtora

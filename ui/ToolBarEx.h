@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIcon>
 #include <QToolBar>
 
 class QAction;
@@ -20,5 +21,10 @@ public:
     // when the action has no button on this toolbar.
     bool AddDropDown(QAction* button, QMenu* menu);
 };
+
+// The toolbar image of that name (":/pictures/<name>.png", 24 x 24) together with its
+// form at twice the size ("<name>@2x.png"), which screens with two or more device
+// pixels to the pixel show instead of an enlarged copy.
+QIcon ToolbarImage(const QString& name);
 
 }  // namespace pixtora
