@@ -13,6 +13,7 @@
 #include "store/LocalTime.h"
 #include "ui/EntryEditPane.h"
 #include "ui/ImagePreviewView.h"
+#include "ui/MonthButtonHover.h"
 #include "ui/ThumbnailList.h"
 
 namespace pixtora {
@@ -65,6 +66,7 @@ CalendarPane::CalendarPane(AppContext* context, QWidget* parent)
     // Entries cannot be dated before the epoch, so neither can a day to look at.
     monthCalendar_->setMinimumDate(LocalDate(0));
     monthCalendar_->setFixedSize(monthCalendar_->sizeHint());
+    ForgetMonthButtonHoverAfterItsMenu(*monthCalendar_);
     entryList_->setObjectName("entryList");
     entryList_->setIconSize(kThumbnailSize);
     entryList_->setGridSize(kIconSpacing);

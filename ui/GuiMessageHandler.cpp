@@ -1,6 +1,10 @@
 #include "ui/GuiMessageHandler.h"
 
+#include <QApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QSpacerItem>
 #include <QThread>
 
 namespace pixtora {
@@ -14,6 +18,21 @@ QMessageBox::Icon BoxIcon(MessageIcon icon) {
         case MessageIcon::None: break;
     }
     return QMessageBox::NoIcon;
+}
+
+// What a title bar needs besides its caption: the window's icon, its buttons and margins.
+constexpr int kTitleBarRoom = 120;
+
+// Makes the box wide enough for its caption to stand whole in a title bar, which draws
+// it in a bold font. A box with a short text would otherwise be so narrow that the
+// window manager cuts its caption short ("Sto…ror").
+void WidenForCaption(QMessageBox& box) {
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (grid == nullptr) return;
+    QFont titleFont = QApplication::font("QMdiSubWindowTitleBar");
+    titleFont.setBold(true);
+    const int width = QFontMetrics(titleFont).horizontalAdvance(box.windowTitle()) + kTitleBarRoom;
+    grid->addItem(new QSpacerItem(width, 0), grid->rowCount(), 0, 1, grid->columnCount());
 }
 
 }  // namespace
@@ -35,6 +54,7 @@ void GuiMessageHandler::Show(const Message& message) {
 void GuiMessageHandler::ShowHere(const Message& message) {
     QMessageBox box(BoxIcon(message.icon), QString::fromStdString(message.caption),
                     QString::fromStdString(message.text), QMessageBox::Ok);
+    WidenForCaption(box);
     box.exec();
 }
 

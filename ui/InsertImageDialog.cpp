@@ -80,10 +80,10 @@ bool InsertImageDialog::OnInitDialog() {
     if (dateText_.empty()) {
         dateText_ = DateTimeText(std::time(nullptr));
         currentDate_->setChecked(true);
-        dateEdit_->setReadOnly(true);
+        SetDateReadOnly(true);
     } else {
         customDate_->setChecked(true);
-        dateEdit_->setReadOnly(false);
+        SetDateReadOnly(false);
     }
     if (const QWidget* owner = parentWidget()) {
         move(owner->window()->frameGeometry().center() - rect().center());
@@ -108,14 +108,26 @@ void InsertImageDialog::OnCustomDateClicked() {
     dateText_ = dateEdit_->text().toStdString();
     if (!dateText_.empty()) {
         if (ParseChosenDate(dateText_) == 0) dateText_ = kept;
-        dateEdit_->setReadOnly(false);
+        SetDateReadOnly(false);
     }
     dateEdit_->setText(QString::fromStdString(dateText_));
 }
 
 void InsertImageDialog::OnCurrentDateClicked() {
     dateText_ = dateEdit_->text().toStdString();
-    dateEdit_->setReadOnly(true);
+    SetDateReadOnly(true);
+}
+
+void InsertImageDialog::SetDateReadOnly(bool readOnly) {
+    dateEdit_->setReadOnly(readOnly);
+    if (!readOnly) {
+        dateEdit_->setPalette(QPalette());
+        return;
+    }
+    // A read-only box takes the dialog's face colour, so that it does not look typeable.
+    QPalette face = dateEdit_->palette();
+    face.setColor(QPalette::Base, face.color(QPalette::Window));
+    dateEdit_->setPalette(face);
 }
 
 }  // namespace pixtora

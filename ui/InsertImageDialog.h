@@ -51,6 +51,8 @@ private:
     // Keeps the typed text for a return to the custom date and makes the edit
     // read-only; the current time is taken when OK is pressed.
     void OnCurrentDateClicked();
+    // Makes the edit read-only, drawn on the dialog's face colour, or writable again.
+    void SetDateReadOnly(bool readOnly);
 
     // The date text as last exchanged with the edit.
     std::string dateText_;

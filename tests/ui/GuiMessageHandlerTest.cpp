@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFontMetrics>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
@@ -22,6 +23,7 @@ struct ShownBox {
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     bool onlyOk = false;
     bool owned = true;
+    int width = 0;
 };
 
 // Waits for the next message box, notes what it shows and presses its OK button.
@@ -33,7 +35,7 @@ void CloseNextBox(ShownBox& shown, std::atomic<bool>& closed) {
         poll->stop();
         poll->deleteLater();
         shown = {box->windowTitle(), box->text(), box->icon(), box->buttons().size() == 1 && box->button(QMessageBox::Ok),
-                 box->parentWidget() != nullptr};
+                 box->parentWidget() != nullptr, box->width()};
         closed = true;
         box->button(QMessageBox::Ok)->click();
     });
@@ -63,6 +65,21 @@ TEST(GuiMessageHandlerTest, ShowsTheBoxDirectlyOnTheGuiThread) {
         EXPECT_TRUE(shown.onlyOk);
         EXPECT_FALSE(shown.owned);
     }
+}
+
+// A window manager draws the caption in a bold font beside the window's icon and
+// buttons; a box only as wide as its short text shows "Sto…ror".
+TEST(GuiMessageHandlerTest, ABoxWithAShortTextIsWideEnoughForItsCaption) {
+    GuiMessageHandler handler;
+    ShownBox shown;
+    std::atomic<bool> closed = false;
+    CloseNextBox(shown, closed);
+    ShowMessage("Unable to do xpath", "StoreEntry() Error");
+    ASSERT_TRUE(closed);
+    QFont titleFont = QApplication::font("QMdiSubWindowTitleBar");
+    titleFont.setBold(true);
+    const int caption = QFontMetrics(titleFont).horizontalAdvance("StoreEntry() Error");
+    EXPECT_GE(shown.width, caption + 120);
 }
 
 TEST(GuiMessageHandlerTest, AWorkerWaitsUntilItsBoxIsClosed) {

@@ -101,6 +101,25 @@ TEST_F(InsertImageDialogTest, WithoutACameraDateOffersTheTimeOfPressingOk) {
     EXPECT_LE(dialog.GetDate(), std::time(nullptr));
 }
 
+// A box the user cannot type into must not look like one that takes typing.
+TEST_F(InsertImageDialogTest, TheReadOnlyDateBoxLooksReadOnly) {
+    // The box's background, right of its text.
+    const auto background = [this] {
+        const QImage drawn = Edit().grab().toImage();
+        return drawn.pixelColor(drawn.width() - 6, drawn.height() / 2).name().toStdString();
+    };
+    const std::string face = dialog.palette().color(QPalette::Window).name().toStdString();
+    const std::string writable = dialog.palette().color(QPalette::Base).name().toStdString();
+    ASSERT_NE(face, writable);
+    Open("");
+    EXPECT_EQ(background(), face);
+    Click(Custom());
+    ASSERT_FALSE(Edit().isReadOnly());
+    EXPECT_EQ(background(), writable);
+    Click(Current());
+    EXPECT_EQ(background(), face);
+}
+
 TEST_F(InsertImageDialogTest, EscapeAndTheCloseBoxLeaveItOpen) {
     Open("2006-01-15 14:03:27");
     QTest::keyClick(&Edit(), Qt::Key_Escape);
