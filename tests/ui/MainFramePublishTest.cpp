@@ -5,8 +5,10 @@
 
 #include <QApplication>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <functional>
 
 #include "tests/support/FtpServer.h"
@@ -63,6 +65,27 @@ TEST_F(MainFramePublishTest, PublishWritesTheLogFirstEvenWithoutChanges) {
     WhenDialogUp([&](PublishDialog&) { written = std::filesystem::exists(log); });
     Click("publishAction");
     EXPECT_TRUE(written);
+}
+
+// The progress dialog is modal: while it is open the pointer lights up no button of the
+// window and brings up no prompt.
+TEST_F(MainFramePublishTest, NoButtonLightsUpWhileTheProgressDialogIsOpen) {
+    Start();
+    QToolButton& insert = Button("insertAction");
+    bool dialogUp = false;
+    bool lit = true;
+    QString prompt = "?";
+    WhenDialogUp([&](PublishDialog&) {
+        dialogUp = true;
+        QTest::mouseMove(&insert);
+        QTest::qWait(50);
+        lit = insert.underMouse();
+        prompt = frame->statusBar()->currentMessage();
+    });
+    Click("publishAction");
+    ASSERT_TRUE(dialogUp);
+    EXPECT_FALSE(lit);
+    EXPECT_EQ(prompt, "");
 }
 
 // After Stop the worker goes on until its next look at the running flag, reading the

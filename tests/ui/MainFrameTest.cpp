@@ -158,20 +158,6 @@ TEST_F(MainFrameTest, PublishArrowOpensReplublishEverythingUnderTheButton) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return opened; }));
 }
 
-TEST_F(MainFrameTest, NoButtonLightsUpWhileAModalDialogIsOpen) {
-    Start();
-    QToolButton& insert = Button("insertAction");
-    QDialog dialog(frame.get());
-    dialog.setModal(true);
-    dialog.show();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
-    QTest::mouseMove(&insert);
-    QTest::qWait(50);
-    EXPECT_FALSE(insert.underMouse());
-    EXPECT_TRUE(frame->statusBar()->currentMessage().isEmpty());
-    dialog.close();
-}
-
 TEST_F(MainFrameTest, KeysAreNoShortcutsButEditBoxesCopyAndPaste) {
     UseDatabaseFolder();
     const LogEntry entry = MakeEntry("2006-01-15 10:00:00", "Harbour");
