@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -12,11 +13,13 @@
 namespace pixtora {
 
 struct FtpClient::Request {
-    // Null for a request that sends only commands: it changes into the URL's folder,
-    // then sends the commands that follow.
+    // Null for a request that sends only commands.
     std::FILE* upload = nullptr;
     curl_off_t uploadSize = 0;
-    // Raw commands sent last; a leading "*" keeps the request from failing on them.
+    // Raw commands sent before anything else of the request (a request on the root
+    // sends nothing else); a leading "*" keeps the request from failing on a refusal.
+    // Commands sent after a transfer would keep a connection that timed out in curl's
+    // eyes alive, and its end would then wait once more for the server.
     curl_slist* commands = nullptr;
 };
 
@@ -76,12 +79,12 @@ bool FtpClient::Connect(const std::string& host, int port, const std::string& us
                         const std::string& password) {
     Close();
     const std::string what = "Cannot log on to " + host + " port " + std::to_string(port);
-    if (port < 1 || port > 65535) return Fail(what + ": the port is out of range");
+    if (port < 1 || port > 65535) return Fail(what, "the port is out of range");
     const std::string serverUrl = ServerUrl(host, port);
-    if (serverUrl.empty()) return Fail(what + ": not a server name");
+    if (serverUrl.empty()) return Fail(what, "not a server name");
 
     CURL* curl = curl_easy_init();
-    if (!curl) return Fail(what + ": out of memory");
+    if (!curl) return Fail(what, "out of memory");
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer_.data());
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "ftp");
@@ -90,6 +93,8 @@ bool FtpClient::Connect(const std::string& host, int port, const std::string& us
     curl_easy_setopt(curl, CURLOPT_PASSWORD, password.c_str());
     // Active mode: the server connects back to the address of the control connection.
     curl_easy_setopt(curl, CURLOPT_FTPPORT, "-");
+    // Each command carries its full path: no folder change before a transfer.
+    curl_easy_setopt(curl, CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_NOCWD));
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, static_cast<long>(timeouts_.connect.count()));
     curl_easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT,
                      static_cast<long>(timeouts_.response.count()));
@@ -98,10 +103,13 @@ bool FtpClient::Connect(const std::string& host, int port, const std::string& us
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(timeouts_.stall.count()));
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, DiscardData);
+    // curl hands the server's answers over as header lines.
+    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, KeepAnswer);
+    curl_easy_setopt(curl, CURLOPT_HEADERDATA, this);
     handle_ = curl;
     serverUrl_ = serverUrl;
 
-    // A request on the server's root sends no folder change: it only connects and logs on.
+    // A request on the server's root without a path only connects and logs on.
     if (!Perform(serverUrl_, Request{}, what)) {
         Close();
         return false;
@@ -110,7 +118,6 @@ bool FtpClient::Connect(const std::string& host, int port, const std::string& us
     curl_easy_getinfo(curl, CURLINFO_FTP_ENTRY_PATH, &entryPath);
     logonDirectory_ = "/";
     if (entryPath && entryPath[0] == '/') Resolve(entryPath, logonDirectory_);
-    currentDirectory_ = logonDirectory_;
     return true;
 }
 
@@ -119,102 +126,140 @@ void FtpClient::Close() {
     handle_ = nullptr;
     serverUrl_.clear();
     logonDirectory_.clear();
-    currentDirectory_.clear();
 }
 
 bool FtpClient::CreateDirectory(const std::string& path) {
     std::string folder;
     if (!Resolve(path, folder)) return false;
     const std::string what = "Cannot create the folder " + folder;
-    if (!handle_) return Fail(what + ": not connected");
-    // MKD is sent after curl's own folder changes, so the last answer is the one to MKD,
-    // and with "*" a refusal is only that answer, not a failed request.
-    const std::string command =
-        "*MKD " + (folder.size() > 1 ? folder.substr(0, folder.size() - 1) : folder);
+    if (!handle_) return Fail(what, "not connected");
+    // With "*" a refusal is only the answer to MKD, not a failed request.
+    const std::string command = "*MKD " + folder;
     Request request;
     request.commands = curl_slist_append(nullptr, command.c_str());
-    const bool sent = request.commands && Perform(serverUrl_, request, what);
+    const bool sent = request.commands && Perform(UrlOf("/"), request, what);
     curl_slist_free_all(request.commands);
     if (!sent) return false;
     long answer = 0;
     curl_easy_getinfo(Curl(handle_), CURLINFO_RESPONSE_CODE, &answer);
-    if (answer / 100 != 2) return Fail(what + ": the server answered " + std::to_string(answer));
+    if (answer / 100 != 2) return Fail(what, lastAnswer_);
     return true;
 }
 
-bool FtpClient::SetCurrentDirectory(const std::string& path) {
-    std::string folder;
-    if (!Resolve(path, folder)) return false;
-    const std::string what = "Cannot enter the folder " + folder;
-    if (!handle_) return Fail(what + ": not connected");
-    // Requesting the folder's URL without a body makes curl change into it, nothing more.
-    if (!Perform(UrlOf(folder), Request{}, what)) return false;
-    currentDirectory_ = folder;
-    return true;
-}
-
-bool FtpClient::PutFile(const std::string& localPath, const std::string& name) {
-    const std::string what = "Cannot store " + currentDirectory_ + name;
-    if (!handle_) return Fail(what + ": not connected");
-    if (name.empty() || name.find('/') != std::string::npos || HasLineBreakOrNull(name))
-        return Fail(what + ": not a file name");
+bool FtpClient::PutFile(const std::string& localPath, const std::string& remotePath) {
+    std::string target;
+    if (!Resolve(remotePath, target)) return false;
+    const std::string what = "Cannot store " + target;
+    if (!handle_) return Fail(what, "not connected");
+    const std::string name = remotePath.substr(remotePath.rfind('/') + 1);
+    if (name.empty() || name == "." || name == "..") return Fail(what, "not a file name");
     std::unique_ptr<std::FILE, decltype(&std::fclose)> file(std::fopen(localPath.c_str(), "rb"),
                                                             std::fclose);
     if (!file) {
         const int error = errno;
-        return Fail(what + ": cannot read " + localPath + ": " + std::strerror(error));
+        return Fail(what, "cannot read " + localPath + ": " + std::strerror(error));
     }
     struct stat status {};
     if (fstat(fileno(file.get()), &status) != 0 || !S_ISREG(status.st_mode))
-        return Fail(what + ": " + localPath + " is not a file");
+        return Fail(what, localPath + " is not a file");
     Request request;
     request.upload = file.get();
     request.uploadSize = status.st_size;
-    return Perform(UrlOf(currentDirectory_) + Escape(Curl(handle_), name), request, what);
+    return Perform(UrlOf(target), request, what);
 }
 
 bool FtpClient::Perform(const std::string& url, const Request& request,
                         const std::string& what) {
     CURL* curl = Curl(handle_);
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_POSTQUOTE, request.commands);
+    curl_easy_setopt(curl, CURLOPT_QUOTE, request.commands);
     curl_easy_setopt(curl, CURLOPT_UPLOAD, request.upload ? 1L : 0L);
     curl_easy_setopt(curl, CURLOPT_NOBODY, request.upload ? 0L : 1L);
     curl_easy_setopt(curl, CURLOPT_READDATA, request.upload);
     curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, request.upload ? request.uploadSize : -1);
     errorBuffer_[0] = '\0';
+    lastAnswer_.clear();
     const CURLcode result = curl_easy_perform(curl);
-    curl_easy_setopt(curl, CURLOPT_POSTQUOTE, nullptr);
+    curl_easy_setopt(curl, CURLOPT_QUOTE, nullptr);
     curl_easy_setopt(curl, CURLOPT_READDATA, nullptr);
     if (result == CURLE_OK) return true;
-    std::string text = what + ": " + curl_easy_strerror(result);
-    if (errorBuffer_[0]) text += std::string(" (") + errorBuffer_.data() + ")";
-    return Fail(text);
+    const std::string reason = ReasonOf(result);
+    // After a time-out the server may never answer again, and a connection that broke
+    // is gone; curl would silently open a new one for the next request. Either way the
+    // session ends here, and nothing more goes out until the next Connect.
+    curl_socket_t socket = CURL_SOCKET_BAD;
+    curl_easy_getinfo(curl, CURLINFO_ACTIVESOCKET, &socket);
+    const bool timedOut = result == CURLE_OPERATION_TIMEDOUT || result == CURLE_FTP_ACCEPT_TIMEOUT;
+    if (timedOut || socket == CURL_SOCKET_BAD) Close();
+    return Fail(what, reason);
 }
 
-bool FtpClient::Fail(const std::string& text) {
-    lastError_ = text;
+std::string FtpClient::ReasonOf(int result) const {
+    switch (result) {
+        case CURLE_OPERATION_TIMEDOUT:
+        case CURLE_FTP_ACCEPT_TIMEOUT:
+            return "connection timed out";
+        case CURLE_COULDNT_RESOLVE_HOST:
+            return "host not found";
+        case CURLE_COULDNT_CONNECT: {
+            long error = 0;
+            curl_easy_getinfo(Curl(handle_), CURLINFO_OS_ERRNO, &error);
+            if (error == ECONNREFUSED) return "connection refused";
+            if (error == ETIMEDOUT) return "connection timed out";
+            if (error == EHOSTUNREACH || error == ENETUNREACH) return "host unreachable";
+            return "cannot connect";
+        }
+        case CURLE_SEND_ERROR:
+        case CURLE_RECV_ERROR:
+        case CURLE_GOT_NOTHING:
+            return "connection lost";
+        default:
+            break;
+    }
+    if (!lastAnswer_.empty() && (lastAnswer_[0] == '4' || lastAnswer_[0] == '5')) return lastAnswer_;
+    std::string text = curl_easy_strerror(static_cast<CURLcode>(result));
+    if (errorBuffer_[0]) text += std::string(" (") + errorBuffer_.data() + ")";
+    return text;
+}
+
+bool FtpClient::Fail(const std::string& what, const std::string& reason) {
+    lastError_ = what + ": " + reason;
+    lastReason_ = reason;
     return false;
 }
 
 bool FtpClient::Resolve(const std::string& path, std::string& absolute) {
-    if (HasLineBreakOrNull(path)) return Fail("A server path holds a line break");
+    if (HasLineBreakOrNull(path)) return Fail("Cannot use a server path", "it holds a line break");
     std::istringstream parts((path.starts_with('/') ? std::string() : logonDirectory_) + "/" +
                              path);
-    std::string result = "/";
+    std::string result;
     for (std::string part; std::getline(parts, part, '/');)
-        if (!part.empty() && part != ".") result += part + "/";
-    absolute = result;
+        if (!part.empty() && part != ".") result += "/" + part;
+    absolute = result.empty() ? "/" : result;
     return true;
 }
 
 std::string FtpClient::UrlOf(const std::string& absolutePath) const {
     // "%2F" starts the path at the server's root instead of the logon folder.
-    std::string url = serverUrl_ + (absolutePath == "/" ? "%2F/" : "%2F");
+    std::string url = serverUrl_ + "%2F";
     std::istringstream parts(absolutePath);
-    for (std::string part; std::getline(parts, part, '/');)
-        if (!part.empty()) url += Escape(Curl(handle_), part) + "/";
+    bool first = true;
+    for (std::string part; std::getline(parts, part, '/');) {
+        if (part.empty()) continue;
+        url += (first ? "" : "/") + Escape(Curl(handle_), part);
+        first = false;
+    }
     return url;
+}
+
+size_t FtpClient::KeepAnswer(char* data, size_t size, size_t count, void* client) {
+    const size_t length = size * count;
+    std::string line(data, length);
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+    // The answer comes from the server: no control character of it reaches a log.
+    std::replace_if(line.begin(), line.end(), [](unsigned char c) { return c < 0x20 || c == 0x7F; }, ' ');
+    static_cast<FtpClient*>(client)->lastAnswer_ = std::move(line);
+    return length;
 }
 
 }  // namespace pixtora

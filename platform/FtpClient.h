@@ -19,10 +19,13 @@ struct FtpTimeouts {
 
 // An FTP session with one server over one control connection, which every command and
 // transfer of the session reuses. Transfers are binary and in active mode (the server
-// opens the data connection). The client keeps its current folder itself: paths that
-// start with "/" are absolute on the server; other paths are taken from the folder the
-// server put the user in at logon. The user name and the password go to the server
-// only: they are never logged and never part of an error text.
+// opens the data connection). Every command names its path in full, so the client never
+// changes folder: paths that start with "/" are absolute on the server; other paths are
+// taken from the folder the server put the user in at logon. The user name and the
+// password go to the server only: they are never logged and never part of an error text.
+//
+// A connection that times out or breaks is dropped at once: no further command goes out
+// until the next Connect, so a server that stopped answering costs one time-out.
 class FtpClient {
 public:
     explicit FtpClient(FtpTimeouts timeouts = {});
@@ -31,42 +34,48 @@ public:
     FtpClient(const FtpClient&) = delete;
     FtpClient& operator=(const FtpClient&) = delete;
 
-    // Closes an earlier connection, then connects to host:port and logs on. The current
-    // folder becomes the folder the server puts the user in.
+    // Closes an earlier connection, then connects to host:port and logs on.
     bool Connect(const std::string& host, int port, const std::string& user,
                  const std::string& password);
     // Ends the connection; calls after it fail until the next Connect.
     void Close();
-    // True between a successful Connect and the next Close or failed Connect.
+    // True from a successful Connect until the next Close, a failed Connect, or the
+    // loss of the connection.
     bool IsConnected() const { return handle_ != nullptr; }
 
-    // Creates one folder; its parent must exist. False when the server refuses, also
-    // when the folder exists already.
+    // Creates one folder with one command; its parent must exist. False when the server
+    // refuses, also when the folder exists already.
     bool CreateDirectory(const std::string& path);
-    // Makes an existing folder the current one; on failure the current folder stays.
-    bool SetCurrentDirectory(const std::string& path);
-    // The current folder: an absolute path on the server ending in "/".
-    const std::string& CurrentDirectory() const { return currentDirectory_; }
-    // Stores the local file under the name in the current folder, bytes unchanged,
-    // replacing a file of that name.
-    bool PutFile(const std::string& localPath, const std::string& name);
+    // Stores the local file at the server path with one command, bytes unchanged,
+    // replacing a file of that name. The folder must exist.
+    bool PutFile(const std::string& localPath, const std::string& remotePath);
 
     // What the last failed call tried and why it failed.
     const std::string& LastError() const { return lastError_; }
+    // Why the last failed call failed, in the words of the server (its answer, as
+    // "553 Could not create file.") or of the network ("connection timed out",
+    // "connection refused", "host not found").
+    const std::string& LastReason() const { return lastReason_; }
 
 private:
     // What one request to the server does besides reaching its URL.
     struct Request;
 
-    // Runs one request; on failure records what was tried and why.
+    // Runs one request; on failure records what was tried and why, and drops a
+    // connection that timed out or broke.
     bool Perform(const std::string& url, const Request& request, const std::string& what);
-    // Records the error text and returns false.
-    bool Fail(const std::string& text);
-    // The absolute form of a path, each folder once, ending in "/"; false (with the
-    // error recorded) for a path that cannot be sent in a command.
+    // Records what was tried and why it failed, and returns false.
+    bool Fail(const std::string& what, const std::string& reason);
+    // The reason of a failed request: the server's last answer when it refused, else
+    // the network's failure.
+    std::string ReasonOf(int result) const;
+    // The absolute form of a path, each part once and without a trailing "/"; false
+    // (with the error recorded) for a path that cannot be sent in a command.
     bool Resolve(const std::string& path, std::string& absolute);
     // The URL of an absolute server path, each part escaped.
     std::string UrlOf(const std::string& absolutePath) const;
+    // Keeps the last line of each answer of the server.
+    static size_t KeepAnswer(char* data, size_t size, size_t count, void* client);
 
     FtpTimeouts timeouts_;
     // The curl easy handle of the session; null while not connected.
@@ -74,8 +83,10 @@ private:
     // "ftp://host:port/", without user name or password.
     std::string serverUrl_;
     std::string logonDirectory_;
-    std::string currentDirectory_;
+    // The last answer of the server during the current request, without its line end.
+    std::string lastAnswer_;
     std::string lastError_;
+    std::string lastReason_;
     // Filled by curl with the detail of a failed request.
     std::array<char, 256> errorBuffer_{};
 };

@@ -8,42 +8,45 @@
 namespace pixtora {
 
 FtpUploader::FtpUploader(Settings* settings, FtpTimeouts timeouts)
-    : currentDir(""), client(timeouts), settings(settings) {}
+    : client(timeouts), settings(settings) {}
 
 int FtpUploader::Connect() {
+    refusal.clear();
     client.Close();
+    knownFolders.clear();
     if (!client.Connect(settings->FtpName, settings->FtpPort, settings->FtpUser,
                         settings->FtpPassword)) {
         connected = 0;
         return 0;
     }
-    // An existing FtpDir makes the creation fail; it is then simply entered.
-    client.CreateDirectory(settings->FtpDir);
-    const bool entered = client.SetCurrentDirectory(settings->FtpDir);
-    // Files of the top folder are stored without a folder change, so they may only go
-    // out once the connection is known to be in FtpDir.
-    currentDir = entered ? std::optional<std::string>("") : std::nullopt;
+    // An existing FtpDir makes the creation fail; files then simply go into it.
+    const bool made = !settings->FtpDir.empty() && client.CreateDirectory(settings->FtpDir);
+    knownFolders[settings->FtpDir] = made;
     connected = 1;
     return 1;
 }
 
 int FtpUploader::PutFile(UploadItem item) {
-    if (connected != 1) return 0;
+    refusal.clear();
+    if (connected != 1 || !client.IsConnected()) return 0;
     // Whatever made the item, nothing is stored outside FtpDir.
-    const std::optional<std::string> remotePath = PathBelowTop(item.remotePath);
-    if (!remotePath) return 0;
-    const std::string& path = *remotePath;
-    const auto slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
-    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-
-    if (currentDir != folder) {
-        currentDir.reset();
-        const std::string target = settings->FtpDir + folder;
-        if (!client.SetCurrentDirectory(target) && !CreateRemoteDirectories(target)) return 0;
-        currentDir = folder;
+    const std::optional<std::string> path = PathBelowTop(item.remotePath);
+    if (!path) {
+        refusal = "the path leads out of the server directory";
+        return 0;
     }
-    if (!client.PutFile(item.localPath, name)) return 0;
+    if (path->empty() || path->back() == '/') {
+        refusal = "the path names no file";
+        return 0;
+    }
+    // FtpDir and each folder below it down to the file's.
+    std::vector<std::string> levels = {settings->FtpDir};
+    for (std::size_t slash = path->find('/'); slash != std::string::npos; slash = path->find('/', slash + 1)) {
+        levels.push_back(settings->FtpDir + path->substr(0, slash + 1));
+    }
+    if (!Store(item.localPath, levels, settings->FtpDir + *path)) return 0;
+
+    for (const std::string& level : levels) knownFolders.try_emplace(level, false);
     if (item.deleteAfterUpload == 1) {
         std::error_code ignored;
         std::filesystem::remove(item.localPath, ignored);
@@ -51,17 +54,30 @@ int FtpUploader::PutFile(UploadItem item) {
     return 1;
 }
 
-bool FtpUploader::CreateRemoteDirectories(const std::string& path) {
-    // Each prefix starts at the root, so the folders are made from the top down
-    // whatever folder the connection is in; a folder that exists is simply entered.
-    for (std::size_t i = 1; i < path.size(); ++i) {
-        if (path[i] != '/') continue;
-        const std::string prefix = path.substr(0, i);
-        client.CreateDirectory(prefix);
-        client.SetCurrentDirectory(prefix);
+bool FtpUploader::Store(const std::string& localPath, const std::vector<std::string>& levels,
+                        const std::string& target) {
+    std::size_t known = levels.size() - 1;
+    while (known > 0 && !knownFolders.contains(levels[known])) --known;
+    const auto deepest = knownFolders.find(levels[known]);
+    const bool missing = known + 1 < levels.size();
+    if (missing && deepest != knownFolders.end() && deepest->second) {
+        // Below a folder this connection made, nothing exists that it did not make.
+        return MakeFolders(levels, known + 1) && client.PutFile(localPath, target);
     }
-    client.CreateDirectory(path);
-    return client.SetCurrentDirectory(path);
+    if (client.PutFile(localPath, target)) return true;
+    if (!missing || !client.IsConnected()) return false;
+    return MakeFolders(levels, known + 1) && client.PutFile(localPath, target);
+}
+
+bool FtpUploader::MakeFolders(const std::vector<std::string>& levels, std::size_t from) {
+    for (std::size_t i = from; i < levels.size(); ++i) {
+        if (client.CreateDirectory(levels[i])) {
+            knownFolders[levels[i]] = true;
+        } else if (!client.IsConnected()) {
+            return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace pixtora

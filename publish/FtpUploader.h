@@ -1,7 +1,8 @@
 #pragma once
 
-#include <optional>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "platform/FtpClient.h"
 #include "publish/Uploader.h"
@@ -10,42 +11,54 @@
 namespace pixtora {
 
 // Uploads to the FTP server the settings name (FtpName, FtpPort, FtpUser, FtpPassword),
-// below the server directory FtpDir. It remembers the folder the connection is in, so
-// consecutive files of one folder need no folder change, and it creates the folders
-// that are missing.
+// below the server directory FtpDir. Each file goes out with one command naming its
+// full path, so the connection never changes folder. The uploader remembers the
+// folders it made or stored into on the connection and sends each folder command
+// once: a missing folder costs one MKD per level that is missing.
 class FtpUploader : public Uploader {
 public:
     // Keeps the settings, which must outlive the uploader; not connected yet. The
     // time-outs bound every wait on the server.
     explicit FtpUploader(Settings* settings, FtpTimeouts timeouts = {});
 
-    // Stores the file under its remote path below FtpDir, entering (and when needed
-    // creating) its folder first; deletes the local file afterwards when the item asks
-    // for it. A remote path that would leave FtpDir is refused. Returns 1 when the file
-    // was stored, 0 otherwise.
+    // Stores the file under its remote path below FtpDir, creating its missing folders;
+    // deletes the local file afterwards when the item asks for it. A remote path that
+    // would leave FtpDir is refused. Returns 1 when the file was stored, 0 otherwise,
+    // and 0 at once while the connection is lost.
     int PutFile(UploadItem item) override;
-    // Closes an earlier connection, connects and logs on, then creates and enters
-    // FtpDir (whether that works or not). Returns 1 when logged on, 0 otherwise.
+    // Closes an earlier connection, connects and logs on, then creates FtpDir (whether
+    // that works or not). Returns 1 when logged on, 0 otherwise.
     int Connect() override;
+    // The uploader's own refusal, or the server's answer or the network's failure,
+    // behind the last failed call.
+    std::string FailureReason() const override { return refusal.empty() ? client.LastReason() : refusal; }
     // Ends the connection.
     ~FtpUploader() override = default;
 
     // 1 after a successful Connect, 0 before the first one and after a failed one.
     int connected = 0;
-    // The folder, relative to FtpDir and ending in "/", that the connection was last
-    // moved into; empty means FtpDir itself. Absent while the connection is in no known
-    // folder: FtpDir could not be entered, or a folder change failed half-way.
-    std::optional<std::string> currentDir;
 
 private:
-    // Creates and enters every folder of the absolute path from the server's root
-    // down; true when the path itself could be entered.
-    bool CreateRemoteDirectories(const std::string& path);
+    // Stores the local file at target in the folder levels[back], whose parents are
+    // the levels before it (levels[0] is FtpDir): when the folder is not known to
+    // exist, its missing levels are made first, or after a first try when they may
+    // exist already.
+    bool Store(const std::string& localPath, const std::vector<std::string>& levels,
+               const std::string& target);
+    // Creates the levels from the index on, top down; false when the connection is
+    // lost meanwhile. A level the server refuses may exist: the store then shows.
+    bool MakeFolders(const std::vector<std::string>& levels, std::size_t from);
 
     // The connection; closed until Connect.
     FtpClient client;
     // Not owned.
     Settings* settings;
+    // Why the last call refused its item without asking the server; empty otherwise.
+    std::string refusal;
+    // The folders known to exist on this connection (FtpDir + folder part, ending in
+    // "/"), each with whether this connection made it, which means that the folders
+    // below it are only those it made since. Forgotten on every Connect.
+    std::map<std::string, bool> knownFolders;
 };
 
 }  // namespace pixtora

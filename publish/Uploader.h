@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "site/UploadItem.h"
 
 namespace pixtora {
@@ -13,6 +15,9 @@ public:
     // Connects (again, closing an earlier connection) and logs on; returns 1 on
     // success, 0 otherwise.
     virtual int Connect() = 0;
+    // Why the last failed PutFile or Connect failed, in the words of the server or of
+    // the network; never the password.
+    virtual std::string FailureReason() const = 0;
     // Ends the connection.
     virtual ~Uploader() = default;
 };

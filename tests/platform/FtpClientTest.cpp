@@ -5,7 +5,10 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "tests/support/FtpServer.h"
 #include "tests/support/TempDir.h"
@@ -71,136 +74,134 @@ protected:
     FtpClient client{kLoopbackTimeouts};
 };
 
-TEST_F(FtpClientTest, StoresEveryByteUnchangedInTheCurrentFolder) {
-    EXPECT_EQ(client.CurrentDirectory(), "/");
+TEST_F(FtpClientTest, StoresEveryByteUnchangedAtItsPath) {
     ASSERT_TRUE(client.CreateDirectory("/www")) << client.LastError();
-    ASSERT_TRUE(client.SetCurrentDirectory("/www/")) << client.LastError();
-    EXPECT_EQ(client.CurrentDirectory(), "/www/");
-    ASSERT_TRUE(client.PutFile(LocalFile("photo.jpg", AllBytes()), "photo.jpg"))
+    ASSERT_TRUE(client.PutFile(LocalFile("photo.jpg", AllBytes()), "/www/photo.jpg"))
         << client.LastError();
     EXPECT_EQ(ReadFile(server.root() / "www/photo.jpg"), AllBytes());
 
     // Storing again replaces the file.
-    ASSERT_TRUE(client.PutFile(LocalFile("photo.jpg", "second"), "photo.jpg"));
+    ASSERT_TRUE(client.PutFile(LocalFile("photo.jpg", "second"), "/www/photo.jpg"));
     EXPECT_EQ(ReadFile(server.root() / "www/photo.jpg"), "second");
+}
+
+TEST_F(FtpClientTest, SendsOneCommandPerFolderAndPerFileAndNeverChangesFolder) {
+    const std::string file = LocalFile("f.txt", "x");
+    ASSERT_TRUE(client.CreateDirectory("/www"));
+    ASSERT_TRUE(client.CreateDirectory("/www/2006"));
+    ASSERT_TRUE(client.PutFile(file, "/www/2006/a.jpg"));
+    ASSERT_TRUE(client.PutFile(file, "/www/index.html"));
+    ASSERT_TRUE(client.PutFile(file, "/www/2006/b.jpg"));
+
+    const std::vector<std::string> commands = server.Commands();
+    EXPECT_EQ(testing::CommandsOf(commands, {"MKD"}), (std::vector<std::string>{"MKD /www", "MKD /www/2006"}));
+    EXPECT_EQ(testing::CommandsOf(commands, {"STOR"}),
+              (std::vector<std::string>{"STOR /www/2006/a.jpg", "STOR /www/index.html", "STOR /www/2006/b.jpg"}));
+    EXPECT_EQ(testing::CommandsOf(commands, {"CWD", "CDUP", "XCWD"}), std::vector<std::string>{});
 }
 
 TEST_F(FtpClientTest, SendsNamesThatNeedEscapingAsTheyAre) {
     const std::string folder = "Caf\xC3\xA9 100% #1";
     const std::string name = "a b?c;d%20e.html";
     ASSERT_TRUE(client.CreateDirectory("/" + folder)) << client.LastError();
-    ASSERT_TRUE(client.SetCurrentDirectory("/" + folder + "/")) << client.LastError();
-    ASSERT_TRUE(client.PutFile(LocalFile("page", "<p/>"), name)) << client.LastError();
+    ASSERT_TRUE(client.PutFile(LocalFile("page", "<p/>"), "/" + folder + "/" + name)) << client.LastError();
     EXPECT_EQ(ReadFile(server.root() / folder / name), "<p/>");
 }
 
-TEST_F(FtpClientTest, TakesRelativePathsFromTheLogonFolderNotTheCurrentOne) {
+TEST_F(FtpClientTest, TakesRelativePathsFromTheLogonFolder) {
     ASSERT_TRUE(client.CreateDirectory("a"));
-    ASSERT_TRUE(client.CreateDirectory("b"));
-    ASSERT_TRUE(client.SetCurrentDirectory("a"));
-    EXPECT_EQ(client.CurrentDirectory(), "/a/");
-    ASSERT_TRUE(client.CreateDirectory("b/c"));
-    ASSERT_TRUE(client.SetCurrentDirectory("b//c/"));
-    EXPECT_EQ(client.CurrentDirectory(), "/b/c/");
-    EXPECT_TRUE(fs::is_directory(server.root() / "b/c"));
-    EXPECT_FALSE(fs::exists(server.root() / "a/b"));
-    ASSERT_TRUE(client.SetCurrentDirectory(""));
-    EXPECT_EQ(client.CurrentDirectory(), "/");
+    ASSERT_TRUE(client.CreateDirectory("a//b/"));
+    ASSERT_TRUE(client.PutFile(LocalFile("f.txt", "x"), "a/./b/f.txt"));
+    EXPECT_EQ(ReadFile(server.root() / "a/b/f.txt"), "x");
 }
 
-TEST_F(FtpClientTest, ReportsFolderFailuresAndKeepsItsPlace) {
-    ASSERT_TRUE(client.CreateDirectory("/www"));
-    ASSERT_TRUE(client.SetCurrentDirectory("/www"));
-
-    EXPECT_FALSE(client.CreateDirectory("/www"));  // exists already
-    EXPECT_EQ(client.LastError(), "Cannot create the folder /www/: the server answered 550");
-    EXPECT_FALSE(client.CreateDirectory("/missing/child"));  // one level only
-    EXPECT_FALSE(fs::exists(server.root() / "missing"));
-    EXPECT_FALSE(client.SetCurrentDirectory("/www/missing/"));
-    EXPECT_EQ(client.LastError().rfind("Cannot enter the folder /www/missing/: ", 0), 0u)
-        << client.LastError();
-    ExpectNoCredentials();
-    EXPECT_EQ(client.CurrentDirectory(), "/www/");
-
-    // A failed folder change half-way down does not move later transfers.
-    ASSERT_TRUE(client.PutFile(LocalFile("index.html", "home"), "index.html"));
-    EXPECT_EQ(ReadFile(server.root() / "www/index.html"), "home");
-}
-
-TEST_F(FtpClientTest, UsesOneControlConnectionWhateverFails) {
-    fs::create_directories(server.root() / "locked");
+TEST_F(FtpClientTest, ReportsRefusalsInTheServersWordsAndKeepsTheConnection) {
     server.RefuseWritesUnder("locked");
-    const std::string file = LocalFile("f.txt", "x");
-    for (const char* folder : {"/a", "/a/b", "/c"}) {
-        client.CreateDirectory(folder);
-        client.CreateDirectory(folder);  // refused: exists
-        ASSERT_TRUE(client.SetCurrentDirectory(folder));
-        ASSERT_TRUE(client.PutFile(file, "f.txt"));
-        EXPECT_FALSE(client.SetCurrentDirectory(std::string(folder) + "/nowhere"));
+    ASSERT_TRUE(client.CreateDirectory("/www"));
+    const std::string file = LocalFile("a.jpg", "jpeg");
+    struct Case {
+        const char* name;
+        std::function<bool(FtpClient&)> call;
+        std::string what;
+        std::string reason;  // start of the server's answer
+    };
+    const Case cases[] = {
+        {"existing folder", [](FtpClient& c) { return c.CreateDirectory("/www"); }, "Cannot create the folder /www",
+         "550 "},
+        {"missing parent", [](FtpClient& c) { return c.CreateDirectory("/missing/child"); },
+         "Cannot create the folder /missing/child", "550 "},
+        {"missing folder", [&](FtpClient& c) { return c.PutFile(file, "/www/missing/a.jpg"); },
+         "Cannot store /www/missing/a.jpg", "550 "},
+        {"refused store", [&](FtpClient& c) { return c.PutFile(file, "/locked/a.jpg"); }, "Cannot store /locked/a.jpg",
+         "550 Not enough privileges."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(c.call(client));
+        EXPECT_EQ(client.LastReason().rfind(c.reason, 0), 0u) << client.LastReason();
+        EXPECT_EQ(client.LastError(), c.what + ": " + client.LastReason());
+        ExpectNoCredentials();
+        EXPECT_TRUE(client.IsConnected());
     }
-    ASSERT_TRUE(client.SetCurrentDirectory("/locked"));
-    EXPECT_FALSE(client.PutFile(file, "f.txt"));
-    EXPECT_FALSE(client.PutFile(local.folder() + "missing.txt", "f.txt"));
-    ASSERT_TRUE(client.SetCurrentDirectory("/c"));
-    ASSERT_TRUE(client.PutFile(file, "g.txt"));
+    EXPECT_FALSE(fs::exists(server.root() / "missing"));
+    EXPECT_FALSE(fs::exists(server.root() / "locked/a.jpg"));
 
+    // The same connection goes on storing where it should.
+    ASSERT_TRUE(client.PutFile(file, "/www/index.html"));
+    EXPECT_EQ(ReadFile(server.root() / "www/index.html"), "jpeg");
     EXPECT_EQ(server.Logins(), 1);
     EXPECT_EQ(server.OpenConnections(), 1);
 }
 
-TEST_F(FtpClientTest, ReportsARefusedStoreAndAMissingLocalFile) {
-    server.RefuseWritesUnder("locked");
-    ASSERT_TRUE(client.SetCurrentDirectory("/locked"));
-    EXPECT_FALSE(client.PutFile(LocalFile("a.jpg", "jpeg"), "a.jpg"));
-    EXPECT_EQ(client.LastError().rfind("Cannot store /locked/a.jpg: ", 0), 0u) << client.LastError();
-    ExpectNoCredentials();
-    EXPECT_FALSE(fs::exists(server.root() / "locked/a.jpg"));
-
-    ASSERT_TRUE(client.SetCurrentDirectory("/"));
+TEST_F(FtpClientTest, ReportsAMissingLocalFileWithoutAskingTheServer) {
     const std::string missing = local.folder() + "gone.jpg";
-    EXPECT_FALSE(client.PutFile(missing, "gone.jpg"));
-    EXPECT_EQ(client.LastError(),
-              "Cannot store /gone.jpg: cannot read " + missing + ": No such file or directory");
-    EXPECT_FALSE(fs::exists(server.root() / "gone.jpg"));
+    const std::size_t before = server.Commands().size();
+    EXPECT_FALSE(client.PutFile(missing, "/gone.jpg"));
+    EXPECT_EQ(client.LastError(), "Cannot store /gone.jpg: cannot read " + missing + ": No such file or directory");
+    EXPECT_EQ(server.Commands().size(), before);
+    EXPECT_TRUE(client.IsConnected());
 }
 
-TEST_F(FtpClientTest, RefusesLineBreaksThatWouldSmuggleInCommands) {
+TEST_F(FtpClientTest, RefusesPathsThatWouldSmuggleInCommandsOrNameNoFile) {
     fs::create_directory(server.root() / "victim");
     const std::string file = LocalFile("f.txt", "x");
     EXPECT_FALSE(client.CreateDirectory("/a\r\nRMD /victim"));
-    EXPECT_FALSE(client.SetCurrentDirectory("/a\nRMD /victim"));
-    EXPECT_FALSE(client.PutFile(file, "f.txt\r\nRMD /victim"));
-    EXPECT_FALSE(client.PutFile(file, std::string("f\0.txt", 6)));
-    EXPECT_FALSE(client.PutFile(file, "sub/f.txt"));
+    EXPECT_FALSE(client.PutFile(file, "/f.txt\r\nRMD /victim"));
+    EXPECT_FALSE(client.PutFile(file, std::string("/f\0.txt", 7)));
+    EXPECT_FALSE(client.PutFile(file, "/sub/"));
+    EXPECT_FALSE(client.PutFile(file, "/sub/.."));
     EXPECT_FALSE(client.PutFile(file, ""));
     EXPECT_TRUE(fs::is_directory(server.root() / "victim"));
     EXPECT_EQ(std::distance(fs::directory_iterator(server.root()), fs::directory_iterator()), 1);
 }
 
-TEST_F(FtpClientTest, FailsToLogOnWithoutGivingAwayTheCredentials) {
+TEST_F(FtpClientTest, FailsToLogOnSayingWhyWithoutGivingAwayTheCredentials) {
     struct Case {
         const char* name;
         std::string host;
         int port;
         std::string user;
         std::string password;
-        std::string error;  // start of the error text
+        std::string reason;  // start of the reason
     };
-    const std::string server_at = "Cannot log on to 127.0.0.1 port " + std::to_string(server.port());
+    const int unused = UnusedPort();
     const Case cases[] = {
-        {"wrong password", server.host(), server.port(), server.user(), "wrong", server_at + ": Login denied"},
-        {"unknown user", server.host(), server.port(), "nobody", server.password(), server_at + ": Login denied"},
-        {"nothing listening", server.host(), UnusedPort(), server.user(), server.password(), "Cannot log on to 127.0.0.1 port "},
-        {"port zero", server.host(), 0, server.user(), server.password(), "Cannot log on to 127.0.0.1 port 0: the port is out of range"},
-        {"port too large", server.host(), 65536, server.user(), server.password(), "Cannot log on to 127.0.0.1 port 65536: the port is out of range"},
-        {"empty server name", "", server.port(), server.user(), server.password(), "Cannot log on to  port " + std::to_string(server.port()) + ": not a server name"},
-        {"name with a path", "127.0.0.1/x", server.port(), server.user(), server.password(), "Cannot log on to 127.0.0.1/x port " + std::to_string(server.port()) + ": not a server name"},
+        {"wrong password", server.host(), server.port(), server.user(), "wrong", "530 "},
+        {"unknown user", server.host(), server.port(), "nobody", server.password(), "530 "},
+        {"nothing listening", server.host(), unused, server.user(), server.password(), "connection refused"},
+        {"unknown host", "pixtora-test.invalid", server.port(), server.user(), server.password(), "host not found"},
+        {"port zero", server.host(), 0, server.user(), server.password(), "the port is out of range"},
+        {"port too large", server.host(), 65536, server.user(), server.password(), "the port is out of range"},
+        {"empty server name", "", server.port(), server.user(), server.password(), "not a server name"},
+        {"name with a path", "127.0.0.1/x", server.port(), server.user(), server.password(), "not a server name"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_FALSE(client.Connect(c.host, c.port, c.user, c.password));
         EXPECT_FALSE(client.IsConnected());
-        EXPECT_EQ(client.LastError().rfind(c.error, 0), 0u) << client.LastError();
+        EXPECT_EQ(client.LastReason().rfind(c.reason, 0), 0u) << client.LastReason();
+        EXPECT_EQ(client.LastError(),
+                  "Cannot log on to " + c.host + " port " + std::to_string(c.port) + ": " + client.LastReason());
         ExpectNoCredentials();
         EXPECT_FALSE(client.CreateDirectory("/x"));
         EXPECT_FALSE(client.PutFile(LocalFile("f.txt", "x"), "f.txt"));
@@ -217,22 +218,27 @@ TEST_F(FtpClientTest, ClosesTheEarlierConnectionWhenConnectingAgain) {
     EXPECT_TRUE(Eventually([&] { return server.OpenConnections() == 0; }));
 }
 
-TEST_F(FtpClientTest, WorksAgainAfterTheServerRestarts) {
+TEST_F(FtpClientTest, DropsABrokenConnectionAndWorksAgainAfterTheServerRestarts) {
     const std::string file = LocalFile("f.txt", "x");
-    ASSERT_TRUE(client.SetCurrentDirectory("/"));
-    ASSERT_TRUE(client.PutFile(file, "before.txt"));
+    ASSERT_TRUE(client.PutFile(file, "/before.txt"));
     server.Stop();
-    EXPECT_FALSE(client.PutFile(file, "down.txt"));
+    EXPECT_FALSE(client.PutFile(file, "/down.txt"));
+    EXPECT_FALSE(client.IsConnected());
     EXPECT_FALSE(Logon());
+    EXPECT_EQ(client.LastReason(), "connection refused");
     server.Start();
+    // Nothing goes out on a new connection that nobody asked for.
+    EXPECT_FALSE(client.PutFile(file, "/unasked.txt"));
+    EXPECT_EQ(server.Logins(), 0);
     ASSERT_TRUE(Logon()) << client.LastError();
-    ASSERT_TRUE(client.PutFile(file, "after.txt")) << client.LastError();
+    ASSERT_TRUE(client.PutFile(file, "/after.txt")) << client.LastError();
     EXPECT_TRUE(fs::exists(server.root() / "after.txt"));
     EXPECT_FALSE(fs::exists(server.root() / "down.txt"));
+    EXPECT_FALSE(fs::exists(server.root() / "unasked.txt"));
 }
 
 // A server that stops answering makes each call fail after its time-out instead of
-// hanging it.
+// hanging it, and the connection counts as lost.
 class FtpClientTimeoutTest : public FtpClientTest {
 protected:
     void SetUp() override {
@@ -253,19 +259,27 @@ protected:
 
 constexpr std::chrono::seconds kBound{6};
 
-TEST_F(FtpClientTimeoutTest, GivesUpOnAServerThatNeverAnswers) {
+TEST_F(FtpClientTimeoutTest, GivesUpOnAServerThatNeverAnswersAndSendsNothingMore) {
     const std::string file = LocalFile("f.txt", "x");
-    server.Pause();
-    EXPECT_LT(TimeFailing([&] { return impatient.SetCurrentDirectory("/"); }), kBound);
-    EXPECT_LT(TimeFailing([&] { return impatient.PutFile(file, "f.txt"); }), kBound);
+    ASSERT_TRUE(impatient.CreateDirectory("/www"));
+    server.Hang();
+    EXPECT_LT(TimeFailing([&] { return impatient.PutFile(file, "/www/f.txt"); }), kBound);
+    EXPECT_EQ(impatient.LastReason(), "connection timed out");
+    EXPECT_FALSE(impatient.IsConnected());
+
+    // The connection is dead: later calls fail at once and send nothing.
+    const std::size_t sent = server.Commands().size();
+    EXPECT_LT(TimeFailing([&] { return impatient.CreateDirectory("/www/2006"); }), std::chrono::milliseconds(100));
+    EXPECT_LT(TimeFailing([&] { return impatient.PutFile(file, "/www/g.txt"); }), std::chrono::milliseconds(100));
+    EXPECT_EQ(server.Commands().size(), sent);
+
     EXPECT_LT(TimeFailing([&] {
                   return impatient.Connect(server.host(), server.port(), server.user(),
                                            server.password());
               }),
               kBound);
+    EXPECT_EQ(impatient.LastReason(), "connection timed out");
     EXPECT_EQ(impatient.LastError().find(server.password()), std::string::npos);
-    server.Resume();
-    EXPECT_TRUE(impatient.Connect(server.host(), server.port(), server.user(), server.password()));
 }
 
 TEST_F(FtpClientTimeoutTest, GivesUpOnATransferThatStalls) {
@@ -277,7 +291,7 @@ TEST_F(FtpClientTimeoutTest, GivesUpOnATransferThatStalls) {
     const fs::path arriving = server.root() / "big.bin";
 
     bool stored = true;
-    std::thread upload([&] { stored = impatient.PutFile(big.string(), "big.bin"); });
+    std::thread upload([&] { stored = impatient.PutFile(big.string(), "/big.bin"); });
     const bool started = Eventually([&] {
         std::error_code missing;
         const auto size = fs::file_size(arriving, missing);
@@ -290,9 +304,11 @@ TEST_F(FtpClientTimeoutTest, GivesUpOnATransferThatStalls) {
     server.Resume();
     ASSERT_TRUE(started);
     EXPECT_FALSE(stored);
+    EXPECT_FALSE(impatient.IsConnected());
     // curl judges the speed over the last few seconds, so a stall shows a little later
     // than its time-out.
     EXPECT_LT(waited, std::chrono::seconds(15));
+    EXPECT_TRUE(impatient.Connect(server.host(), server.port(), server.user(), server.password()));
 }
 
 }  // namespace

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
-#include <optional>
 #include <thread>
 #include <vector>
 
@@ -69,7 +69,6 @@ TEST_F(FtpUploaderTest, ConnectsToTheStoredPortAndCreatesTheServerDirectory) {
     ASSERT_NE(server.port(), 21);
     ASSERT_EQ(uploader.Connect(), 1);
     EXPECT_EQ(uploader.connected, 1);
-    EXPECT_EQ(uploader.currentDir, "");
     EXPECT_TRUE(fs::is_directory(server.root() / "www"));
     ASSERT_EQ(uploader.PutFile(Item("index.html", "home")), 1);
     EXPECT_EQ(OnServer("www/index.html"), "home");
@@ -77,21 +76,21 @@ TEST_F(FtpUploaderTest, ConnectsToTheStoredPortAndCreatesTheServerDirectory) {
     // An existing server directory is simply entered.
     FtpUploader second(&settings, kLoopbackTimeouts);
     ASSERT_EQ(second.Connect(), 1);
-    EXPECT_EQ(second.currentDir, "");
     ASSERT_EQ(second.PutFile(Item("rss.xml", "feed")), 1);
     EXPECT_EQ(OnServer("www/rss.xml"), "feed");
 }
 
-TEST_F(FtpUploaderTest, FailsToConnectWithWrongLogonOrNoServer) {
+TEST_F(FtpUploaderTest, FailsToConnectWithWrongLogonOrNoServerAndSaysWhy) {
     struct Case {
         const char* name;
         void (*spoil)(Settings&);
+        const char* reason;  // start of the reason
     };
     const Case cases[] = {
-        {"wrong password", [](Settings& s) { s.FtpPassword = "not-the-password"; }},
-        {"unknown user", [](Settings& s) { s.FtpUser = "stranger"; }},
-        {"nothing listening", [](Settings& s) { s.FtpPort = UnusedPort(); }},
-        {"no server name", [](Settings& s) { s.FtpName.clear(); }},
+        {"wrong password", [](Settings& s) { s.FtpPassword = "not-the-password"; }, "530 "},
+        {"unknown user", [](Settings& s) { s.FtpUser = "stranger"; }, "530 "},
+        {"nothing listening", [](Settings& s) { s.FtpPort = UnusedPort(); }, "connection refused"},
+        {"no server name", [](Settings& s) { s.FtpName.clear(); }, "not a server name"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -100,42 +99,69 @@ TEST_F(FtpUploaderTest, FailsToConnectWithWrongLogonOrNoServer) {
         c.spoil(settings);
         EXPECT_EQ(uploader.Connect(), 0);
         EXPECT_EQ(uploader.connected, 0);
+        EXPECT_EQ(uploader.FailureReason().rfind(c.reason, 0), 0u) << uploader.FailureReason();
         const UploadItem item = Item("index.html", "home", 1);
         EXPECT_EQ(uploader.PutFile(item), 0);
         EXPECT_TRUE(fs::exists(item.localPath));
+        // The reason stays the one the connection failed with.
+        EXPECT_EQ(uploader.FailureReason().rfind(c.reason, 0), 0u) << uploader.FailureReason();
     }
     EXPECT_TRUE(fs::is_empty(server.root() / "www"));
 }
 
-TEST_F(FtpUploaderTest, StoresEachItemInItsFolderAndChangesFolderOnlyWhenItDiffers) {
+TEST_F(FtpUploaderTest, CreatesEachNewFolderWithOneCommandAndStoresWithoutChangingFolder) {
     struct Step {
         std::string remotePath;
         std::string storedAt;  // below the server's root
-        std::string currentDir;
     };
     const Step steps[] = {
-        // Every missing level is created, from the server's root down.
-        {"2006/01/15/a.jpg", "www/2006/01/15/a.jpg", "2006/01/15/"},
-        {"2006/01/15/b.jpg", "www/2006/01/15/b.jpg", "2006/01/15/"},
-        // Back to the server directory itself.
-        {"rss.xml", "www/rss.xml", ""},
+        // Every missing level is created, from the server directory down.
+        {"2006/01/15/a.jpg", "www/2006/01/15/a.jpg"},
+        {"2006/01/15/b.jpg", "www/2006/01/15/b.jpg"},
+        {"rss.xml", "www/rss.xml"},
+        {"2006/01/16/c.jpg", "www/2006/01/16/c.jpg"},
         // Folder names compare case-sensitively.
-        {"2006/Jan/x.html", "www/2006/Jan/x.html", "2006/Jan/"},
-        {"2006/jan/y.html", "www/2006/jan/y.html", "2006/jan/"},
+        {"2006/Jan/x.html", "www/2006/Jan/x.html"},
+        {"2006/jan/y.html", "www/2006/jan/y.html"},
         // Backslashes separate folders too.
-        {"2006\\01\\16\\c.jpg", "www/2006/01/16/c.jpg", "2006/01/16/"},
-        {"2006/01/15/c.jpg", "www/2006/01/15/c.jpg", "2006/01/15/"},
+        {"2006\\02\\01\\d.jpg", "www/2006/02/01/d.jpg"},
+        {"2006/01/15/e.jpg", "www/2006/01/15/e.jpg"},
     };
     ASSERT_EQ(uploader.Connect(), 1);
     for (const Step& step : steps) {
         SCOPED_TRACE(step.remotePath);
         ASSERT_EQ(uploader.PutFile(Item(step.remotePath, step.remotePath)), 1);
         EXPECT_EQ(OnServer(step.storedAt), step.remotePath);
-        EXPECT_EQ(uploader.currentDir, step.currentDir);
     }
     EXPECT_EQ(FilesOnServer().size(), std::size(steps));
-    // One logon for the whole upload, though most folder creations were refused.
+
+    const std::vector<std::string> commands = server.Commands();
+    const std::vector<std::string> made = {"MKD /www",           "MKD /www/2006",       "MKD /www/2006/01",
+                                           "MKD /www/2006/01/15", "MKD /www/2006/01/16", "MKD /www/2006/Jan",
+                                           "MKD /www/2006/jan",   "MKD /www/2006/02",    "MKD /www/2006/02/01"};
+    EXPECT_EQ(testing::CommandsOf(commands, {"MKD"}), made);
+    EXPECT_EQ(testing::CommandsOf(commands, {"STOR"}).size(), std::size(steps));
+    EXPECT_EQ(testing::CommandsOf(commands, {"CWD", "CDUP", "XCWD"}), std::vector<std::string>{});
     EXPECT_EQ(server.Logins(), 1);
+}
+
+TEST_F(FtpUploaderTest, AFolderThatExistsIsNotAskedForAndAKnownOneNotAgain) {
+    fs::create_directories(server.root() / "www/2006/01/15");
+    ASSERT_EQ(uploader.Connect(), 1);
+    for (const char* path : {"2006/01/15/a.jpg", "2006/01/15/b.jpg", "2006/01/17/c.jpg", "2006/01/17/d.jpg"}) {
+        SCOPED_TRACE(path);
+        ASSERT_EQ(uploader.PutFile(Item(path, path)), 1);
+        EXPECT_EQ(OnServer(std::string("www/") + path), path);
+    }
+    // A new folder below one that was there before costs a first try of its file.
+    const std::vector<std::string> expected = {"MKD /www",
+                                               "STOR /www/2006/01/15/a.jpg",
+                                               "STOR /www/2006/01/15/b.jpg",
+                                               "STOR /www/2006/01/17/c.jpg",
+                                               "MKD /www/2006/01/17",
+                                               "STOR /www/2006/01/17/c.jpg",
+                                               "STOR /www/2006/01/17/d.jpg"};
+    EXPECT_EQ(testing::CommandsOf(server.Commands(), {"MKD", "STOR", "CWD"}), expected);
 }
 
 TEST_F(FtpUploaderTest, DeletesTheLocalFileOnlyAfterASuccessfulUploadWhenAsked) {
@@ -168,15 +194,14 @@ TEST_F(FtpUploaderTest, FailsOnARefusedStoreOrFolderAndLaterItemsLandWhereTheyBe
     ASSERT_EQ(uploader.PutFile(Item("2006/a.jpg", "a")), 1);
 
     EXPECT_EQ(uploader.PutFile(Item("locked/b.jpg", "b")), 0);
-    EXPECT_EQ(uploader.currentDir, "locked/");
+    EXPECT_EQ(uploader.FailureReason(), "550 Not enough privileges.");
     EXPECT_EQ(uploader.PutFile(Item("locked/new/c.jpg", "c")), 0);
     EXPECT_EQ(uploader.PutFile(Item("locked/new/c.jpg", "c")), 0);
     ASSERT_EQ(uploader.PutFile(Item("2006/d.jpg", "d")), 1);
 
-    // The folder change stops in www/a/b, which is writable: the next item must still
-    // go to its own folder, even without a reconnect in between.
+    // www/a/b is writable, but its c is a file: the next item must still go to its own
+    // folder, even without a reconnect in between.
     EXPECT_EQ(uploader.PutFile(Item("a/b/c/e.jpg", "e")), 0);
-    EXPECT_EQ(uploader.currentDir, std::nullopt);
     ASSERT_EQ(uploader.PutFile(Item("2006/f.jpg", "f")), 1);
     EXPECT_EQ(uploader.PutFile(Item("a/b/c/g.jpg", "g")), 0);
     // After a reconnect, as the publish worker makes one after each failure.
@@ -205,14 +230,13 @@ TEST_F(FtpUploaderTest, WithoutAServerDirectoryStoresBelowTheLogonFolder) {
 TEST_F(FtpUploaderTest, StoresNothingWhenTheServerDirectoryCannotBeMade) {
     server.RefuseWritesUnder("");
     ASSERT_EQ(uploader.Connect(), 1);  // the logon worked; the folder is another matter
-    EXPECT_EQ(uploader.currentDir, std::nullopt);
     // The top-level files must not end up in the logon folder instead.
     EXPECT_EQ(uploader.PutFile(Item("index.html", "home")), 0);
     EXPECT_EQ(uploader.PutFile(Item("2006/a.jpg", "a")), 0);
     EXPECT_EQ(FilesOnServer(), std::vector<std::string>{});
 }
 
-TEST_F(FtpUploaderTest, ReconnectsAfterTheServerRestartsAndEntersTheFolderAgain) {
+TEST_F(FtpUploaderTest, ReconnectsAfterTheServerRestartsAndMakesTheFolderAgain) {
     ASSERT_EQ(uploader.Connect(), 1);
     ASSERT_EQ(uploader.PutFile(Item("2006/a.jpg", "a")), 1);
     server.Stop();
@@ -222,7 +246,7 @@ TEST_F(FtpUploaderTest, ReconnectsAfterTheServerRestartsAndEntersTheFolderAgain)
     server.Start();
     fs::remove_all(server.root() / "www/2006");  // the restarted server lost the folder
     ASSERT_EQ(uploader.Connect(), 1);
-    EXPECT_EQ(uploader.currentDir, "");
+    // What the earlier connection knew about the folders is forgotten.
     ASSERT_EQ(uploader.PutFile(Item("2006/b.jpg", "b")), 1);
     EXPECT_EQ(OnServer("www/2006/b.jpg"), "b");
 }
@@ -260,11 +284,42 @@ TEST_F(FtpUploaderTest, NeverStoresOutsideTheServerDirectory) {
         if (inside) {
             EXPECT_EQ(OnServer(c.storedAt), c.remotePath);
             stored.push_back(c.storedAt);
+        } else {
+            EXPECT_EQ(uploader.FailureReason(), "the path leads out of the server directory");
         }
     }
     std::sort(stored.begin(), stored.end());
     EXPECT_EQ(FilesOnServer(), stored);
 }
 
+// A server that stops answering in the middle of an upload.
+TEST_F(FtpUploaderTest, AHungServerFailsTheAttemptInOneTimeOutWithNoFolderCommandAfterIt) {
+    constexpr FtpTimeouts kImpatient{std::chrono::seconds(1), std::chrono::seconds(1), std::chrono::seconds(1)};
+    FtpUploader impatient(&settings, kImpatient);
+    ASSERT_EQ(impatient.Connect(), 1);
+    ASSERT_EQ(impatient.PutFile(Item("2006/01/09/a.jpg", "a")), 1);
+    server.Hang();
+    const std::size_t before = server.Commands().size();
+
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(impatient.PutFile(Item("2006/01/10/b.jpg", "b")), 0);
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    std::printf("one failed attempt against a hung server with %llds time-outs: %.2f s\n",
+                static_cast<long long>(kImpatient.response.count()), took.count());
+    EXPECT_EQ(impatient.FailureReason(), "connection timed out");
+    EXPECT_LT(took, std::chrono::seconds(3));  // one time-out, not one per folder level
+
+    // Later items fail at once without a word to the server, until the next Connect.
+    EXPECT_EQ(impatient.PutFile(Item("2006/01/11/c.jpg", "c")), 0);
+    EXPECT_EQ(impatient.FailureReason(), "connection timed out");
+    const std::vector<std::string> commands = server.Commands();
+    const std::vector<std::string> after(commands.begin() + static_cast<long>(before), commands.end());
+    // Only the command that went unanswered: no folder command after the time-out.
+    EXPECT_EQ(after.size(), 1u) << ::testing::PrintToString(after);
+    EXPECT_EQ(impatient.Connect(), 0);
+    EXPECT_EQ(impatient.FailureReason(), "connection timed out");
+}
+
 }  // namespace
 }  // namespace pixtora
+

@@ -9,7 +9,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <sstream>
 #include <stdexcept>
 #include <thread>
 
@@ -21,6 +23,20 @@ namespace {
 
 constexpr int kStartTimeoutMs = 20000;
 constexpr int kAnswerTimeoutMs = 10000;
+
+// The text of a word the server sent with every byte outside letters and digits as %XX.
+std::string PercentDecoded(const std::string& word) {
+    std::string text;
+    for (std::size_t i = 0; i < word.size(); ++i) {
+        if (word[i] == '%' && i + 2 < word.size()) {
+            text += static_cast<char>(std::stoi(word.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        } else {
+            text += word[i];
+        }
+    }
+    return text;
+}
 
 void CloseFd(int& fd) {
     if (fd >= 0) ::close(fd);
@@ -125,8 +141,7 @@ void FtpServer::Stop() {
 void FtpServer::RefuseWritesUnder(const std::string& folder) {
     refused_.push_back(folder);
     if (!running()) return;
-    const std::string answer = Ask("refuse " + (folder.empty() ? "." : folder));
-    if (answer != "ok") throw std::runtime_error("FtpServer: cannot refuse " + folder + ": " + answer);
+    AskOk("refuse " + (folder.empty() ? "." : folder));
 }
 
 void FtpServer::Pause() {
@@ -145,6 +160,19 @@ void FtpServer::Resume() {
     paused_ = false;
 }
 
+void FtpServer::Hang() { AskOk("hang"); }
+
+void FtpServer::DelayAnswers(std::chrono::milliseconds delay) {
+    AskOk("delay " + std::to_string(delay.count()));
+}
+
+std::vector<std::string> FtpServer::Commands() {
+    std::vector<std::string> commands;
+    std::istringstream words(Ask("commands"));
+    for (std::string word; words >> word;) commands.push_back(PercentDecoded(word));
+    return commands;
+}
+
 int FtpServer::OpenConnections() { return std::stoi(Ask("connections")); }
 
 int FtpServer::Logins() { return std::stoi(Ask("logins")); }
@@ -155,6 +183,11 @@ std::string FtpServer::Ask(const std::string& command) {
     if (::write(toServer_, line.data(), line.size()) != static_cast<ssize_t>(line.size()))
         throw std::runtime_error("FtpServer: cannot send " + command);
     return ReadLine(kAnswerTimeoutMs);
+}
+
+void FtpServer::AskOk(const std::string& command) {
+    const std::string answer = Ask(command);
+    if (answer != "ok") throw std::runtime_error("FtpServer: " + command + ": " + answer);
 }
 
 std::string FtpServer::ReadLine(int timeoutMs) {
@@ -179,6 +212,16 @@ std::string FtpServer::ReadLine(int timeoutMs) {
 }
 
 std::string FtpServer::LogText() const { return ReadFile(folder_.path() / "server.log"); }
+
+std::vector<std::string> CommandsOf(const std::vector<std::string>& commands,
+                                    const std::vector<std::string>& verbs) {
+    std::vector<std::string> found;
+    for (const std::string& command : commands) {
+        const std::string verb = command.substr(0, command.find(' '));
+        if (std::find(verbs.begin(), verbs.end(), verb) != verbs.end()) found.push_back(command);
+    }
+    return found;
+}
 
 int UnusedPort() {
     // The system picks a free port for a socket that then closes without listening.

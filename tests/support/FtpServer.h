@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -53,6 +54,16 @@ public:
     // Freezes the server process: the system still accepts connections, but nothing
     // answers them, as with a server that hangs.
     void Pause();
+    // From now on the server accepts connections and reads commands but answers
+    // nothing, as a server that has stopped working; unlike Pause it still tells the
+    // test what it received. Until the next Start.
+    void Hang();
+    // From now on the server answers each command that much later, as a distant host
+    // would. Until the next Start.
+    void DelayAnswers(std::chrono::milliseconds delay);
+    // The FTP commands received since the last start, in order, as sent ("MKD /www"),
+    // the password left out ("PASS").
+    std::vector<std::string> Commands();
     // Lets a paused server go on.
     void Resume();
 
@@ -64,6 +75,8 @@ public:
 private:
     // Sends one command line and returns the server's one-line answer.
     std::string Ask(const std::string& command);
+    // Sends a command whose answer must be "ok".
+    void AskOk(const std::string& command);
     std::string ReadLine(int timeoutMs);
     std::string LogText() const;
 
@@ -79,6 +92,10 @@ private:
     int fromServer_ = -1;
     std::string pending_;
 };
+
+// The commands whose verb (the word before the first space) is one of the verbs.
+std::vector<std::string> CommandsOf(const std::vector<std::string>& commands,
+                                    const std::vector<std::string>& verbs);
 
 // A port of 127.0.0.1 on which nothing listens.
 int UnusedPort();

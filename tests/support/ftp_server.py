@@ -6,6 +6,11 @@ and answers each with one line:
                     relative to the root; "." for the root itself): "ok" or "error ..."
   connections       the number of open control connections
   logins            the number of successful logons since the start
+  commands          the FTP commands received since the start, in order, each one
+                    percent-encoded, separated by spaces (the password left out)
+  hang              from now on the server accepts connections and reads commands
+                    but answers nothing, as a server that has stopped working
+  delay <ms>        from now on each command is answered that many milliseconds late
 The server ends when standard input closes, so it never outlives the test.
 """
 
@@ -14,6 +19,8 @@ import logging
 import os
 import sys
 import threading
+import time
+import urllib.parse
 
 from pyftpdlib.authorizers import DummyAuthorizer
 from pyftpdlib.handlers import FTPHandler
@@ -24,12 +31,30 @@ READ_PERMISSIONS = "elr"
 
 
 class CountingHandler(FTPHandler):
-    """Counts open control connections and logons for the test to ask about."""
+    """Counts open control connections, logons and commands for the test to ask about;
+    answers late or not at all when the test says so."""
 
     open_connections = 0
     logins = 0
+    commands = []
+    hung = False
+    delay_seconds = 0.0
     # Answer a wrong password at once instead of after pyftpdlib's default 3 s.
     auth_failed_timeout = 0
+
+    def handle(self):
+        if CountingHandler.hung:
+            self.on_connect()
+        else:
+            super().handle()
+
+    def pre_process_command(self, line, cmd, arg):
+        CountingHandler.commands.append("PASS" if cmd == "PASS" else line)
+        if CountingHandler.hung:
+            return
+        # The whole server waits: its one client sees each answer that much later.
+        time.sleep(CountingHandler.delay_seconds)
+        super().pre_process_command(line, cmd, arg)
 
     def on_connect(self):
         CountingHandler.open_connections += 1
@@ -61,6 +86,14 @@ def answer_commands(authorizer, args):
                 answer = str(CountingHandler.open_connections)
             elif command == "logins":
                 answer = str(CountingHandler.logins)
+            elif command == "commands":
+                answer = " ".join(urllib.parse.quote(c, safe="") for c in list(CountingHandler.commands))
+            elif command == "hang":
+                CountingHandler.hung = True
+                answer = "ok"
+            elif command == "delay":
+                CountingHandler.delay_seconds = int(argument) / 1000.0
+                answer = "ok"
             else:
                 answer = "error unknown command " + command
         except Exception as error:  # the test reads the reason from the answer
