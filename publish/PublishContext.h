@@ -1,8 +1,7 @@
 #pragma once
 
-#include <atomic>
-
 #include "publish/PublishWindow.h"
+#include "publish/RunningFlag.h"
 #include "store/Settings.h"
 #include "store/XmlEntryDatabase.h"
 
@@ -19,9 +18,10 @@ struct PublishContext {
     // The dialog of the current publish (not owned).
     PublishWindow* dialog = nullptr;
     // 1 while the publish counts as running; 0 once the user has pressed the dialog's
-    // button or the dialog is gone. The worker looks at it after connecting and before
-    // each file.
-    std::atomic<int> running{0};
+    // button or the dialog is gone. The worker looks at it after connecting, before
+    // each file and before each further attempt of a file; clearing it ends the pause
+    // between two attempts at once.
+    RunningFlag running;
 };
 
 }  // namespace pixtora

@@ -2,7 +2,6 @@
 
 #include <ctime>
 #include <memory>
-#include <thread>
 
 #include "platform/UserFolders.h"
 #include "publish/FtpUploader.h"
@@ -12,23 +11,28 @@ namespace pixtora {
 namespace {
 
 // Sends one item, trying again up to the policy's number of attempts, each failure
-// followed by the pause and a new connection. True when the item was stored.
-bool SendItem(const UploadItem& item, Uploader& uploader, SiteRenderer& renderer, Settings& settings,
+// logged with its reason and followed by the pause and a new connection. Once the
+// running flag is 0 no further attempt is made and the item counts as not sent; the
+// pause ends at once then. True when the item was stored.
+bool SendItem(const UploadItem& item, Uploader& uploader, SiteRenderer& renderer, PublishContext& context,
               const RetryPolicy& retry) {
+    Settings& settings = *context.settings;
     const int attempts = retry.maxAttempts.value_or(settings.MaxUploadAttempts);
     for (int attempt = 0; attempt < attempts; ++attempt) {
+        if (attempt > 0 && context.running != 1) return false;
         if (uploader.PutFile(item)) {
             renderer.LogLine("PUT: " + item.remotePath);
             // The images go oldest entry first, so the mark only moves forward and every
             // image older than it is on the server, whenever the publish ends.
             if (item.date != 0) {
                 settings.EarliestNotPublished = item.date;
-                settings.Save();
+                settings.SavePublishMarks();
             }
             return true;
         }
         renderer.LogLine("Error uploading: " + item.remotePath);
-        std::this_thread::sleep_for(retry.retryWait);
+        renderer.LogLine(uploader.FailureReason());
+        if (!context.running.PauseWhileSet(retry.retryWait)) return false;
         renderer.LogLine(uploader.Connect() ? "Reconnected." : "Failed to reconnect.");
     }
     return false;
@@ -57,11 +61,12 @@ int PublishThreadProc(PublishContext* context, RetryPolicy retry) {
     std::unique_ptr<FtpUploader> uploader;
     if (settings.PublishMethod == "FTP") {
         renderer.ReportProgress("Connecting to server...", 55);
-        uploader = std::make_unique<FtpUploader>(&settings);
+        uploader = std::make_unique<FtpUploader>(&settings, retry.timeouts);
         if (uploader->Connect()) {
             renderer.ReportProgress("Connected to server...", 60);
         } else {
             renderer.ReportProgress("Error Connecting to server...", 60);
+            renderer.LogLine(uploader->FailureReason());
             ok = false;
         }
     } else {
@@ -73,7 +78,7 @@ int PublishThreadProc(PublishContext* context, RetryPolicy retry) {
     for (auto item = uploads.begin(); ok && item != uploads.end(); ++item) {
         if (uploader->connected != 1) break;
         if (context->running != 1) return 0;
-        ok = SendItem(*item, *uploader, renderer, settings, retry);
+        ok = SendItem(*item, *uploader, renderer, *context, retry);
     }
 
     renderer.ReportProgress("Finished...", 100);
@@ -91,7 +96,7 @@ int OnPublishFinished(PublishContext& context, bool success) {
     } else {
         context.dialog->SetButtonText("Close");
     }
-    settings.Save();
+    settings.SavePublishMarks();
     return 1;
 }
 

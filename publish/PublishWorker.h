@@ -3,6 +3,7 @@
 #include <chrono>
 #include <optional>
 
+#include "platform/FtpClient.h"
 #include "publish/PublishContext.h"
 
 namespace pixtora {
@@ -13,20 +14,23 @@ struct RetryPolicy {
     std::chrono::milliseconds retryWait{2000};
     // Attempts per file; none: the settings' MaxUploadAttempts.
     std::optional<int> maxAttempts;
+    // How long an attempt waits on the server before it counts as failed.
+    FtpTimeouts timeouts;
 };
 
 // The publish worker: renders the site into the output folder, builds the upload list,
 // connects to the server and uploads the list from front to back, moving
-// EarliestNotPublished and saving the settings after each entry image, and finally
-// reports the outcome in the dialog. It looks at the running flag only after
-// connecting and before each file, and ends there without the final report once the
-// flag is 0. Returns 0.
+// EarliestNotPublished and saving it after each entry image, and finally reports the
+// outcome in the dialog. Each failure is logged with its reason. It looks at the
+// running flag after connecting and before each file, and ends there without the final
+// report once the flag is 0; a file whose attempt failed gets no further attempt once
+// the flag is 0, and counts as not sent. Returns 0.
 int PublishThreadProc(PublishContext* context, RetryPolicy retry = {});
 
 // The end of a publish, on the worker: on success the button reads "Success!", the
 // theme counts as sent (NewTheme 0), EarliestNotPublished becomes the current time and
-// the link to the site shows; on failure the button reads "Close". The settings are
-// saved in both cases. Returns 1.
+// the link to the site shows; on failure the button reads "Close". EarliestNotPublished
+// and NewTheme are saved in both cases. Returns 1.
 int OnPublishFinished(PublishContext& context, bool success);
 
 }  // namespace pixtora

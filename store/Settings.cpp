@@ -81,6 +81,17 @@ std::string SigmaText(double sigma) {
 
 RegistryValue Dword(std::int32_t number) { return RegistryValue::Dword(static_cast<std::uint32_t>(number)); }
 
+// The stored form of EarliestNotPublished: its date text, or empty for 0.
+RegistryValue EarliestNotPublishedValue(CTime earliest) {
+    return RegistryValue::String(earliest == 0 ? std::string() : DateTimeText(earliest));
+}
+
+int FlushAndClose(RegistryKey& key) {
+    const bool flushed = key.Flush();
+    key.Close();
+    return flushed ? 1 : 0;
+}
+
 }  // namespace
 
 Settings::Settings() : OutputDirPath(UserOutputFolder()) {}
@@ -130,8 +141,7 @@ int Settings::Load() {
 
 int Settings::Save() {
     RegistryKey key = RegistryKey::OpenCurrentUser(kProgramKey, KeyOpening::Existing);
-    key.SetValue("EarliestNotPublished",
-                 RegistryValue::String(EarliestNotPublished == 0 ? std::string() : DateTimeText(EarliestNotPublished)));
+    key.SetValue("EarliestNotPublished", EarliestNotPublishedValue(EarliestNotPublished));
     key.SetValue("DataBaseDirPath", RegistryValue::String(DataBaseDirPath));
     key.SetValue("StyleSheetDirPath", RegistryValue::String(StyleSheetDirPath));
     key.SetValue("ImageWidth", Dword(ImageWidth));
@@ -150,9 +160,14 @@ int Settings::Save() {
     key.SetValue("FtpPort", Dword(FtpPort));
     key.SetValue("NewTheme", Dword(NewTheme));
     key.SetValue("SharpenSigma", RegistryValue::String(SigmaText(SharpenSigma)));
-    const bool flushed = key.Flush();
-    key.Close();
-    return flushed ? 1 : 0;
+    return FlushAndClose(key);
+}
+
+int Settings::SavePublishMarks() {
+    RegistryKey key = RegistryKey::OpenCurrentUser(kProgramKey, KeyOpening::Existing);
+    key.SetValue("EarliestNotPublished", EarliestNotPublishedValue(EarliestNotPublished));
+    key.SetValue("NewTheme", Dword(NewTheme));
+    return FlushAndClose(key);
 }
 
 }  // namespace pixtora

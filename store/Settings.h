@@ -19,6 +19,9 @@ struct Settings {
     int Load();
     // Writes the stored values; returns 0 only when the final flush of the key fails.
     int Save();
+    // Writes only EarliestNotPublished and NewTheme, the values a publish changes, so
+    // that values stored meanwhile by another copy of the program stay; returns as Save.
+    int SavePublishMarks();
 
     // Images of the entries dated at or after this time are still to be uploaded;
     // 0 means all of them.

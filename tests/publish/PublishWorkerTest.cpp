@@ -6,10 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "publish/PublishJob.h"
@@ -57,7 +60,7 @@ private:
 };
 
 // A short pause and a few attempts, so that no test sleeps long.
-const RetryPolicy kQuickRetry{std::chrono::milliseconds(10), 3};
+const RetryPolicy kQuickRetry{std::chrono::milliseconds(10), 3, testing::kLoopbackTimeouts};
 
 // The lines of a publish up to the connection ("Starting rendering..." is the dialog's own).
 const std::vector<std::string> kPreparing = testing::SamplePublish::LinesUpToConnecting();
@@ -159,29 +162,32 @@ TEST_F(PublishWorkerTest, ANewPublishSendsTheImagesFromTheAddedEntryOn) {
     EXPECT_EQ(report.buttons, std::vector<std::string>{"Success!"});
 }
 
-TEST_F(PublishWorkerTest, AServerItCannotLogOnToEndsThePublishWithNothingSent) {
+TEST_F(PublishWorkerTest, AServerItCannotLogOnToEndsThePublishWithNothingSentAndSaysWhy) {
     struct Case {
         const char* name;
         void (*spoil)(Settings&);
+        const char* reason;
     };
     const Case cases[] = {
-        {"wrong password", [](Settings& s) { s.FtpPassword = "not-the-password"; }},
-        {"nothing listening", [](Settings& s) { s.FtpPort = testing::UnusedPort(); }},
+        {"wrong password", [](Settings& s) { s.FtpPassword = "not-the-password"; }, "530 Authentication failed."},
+        {"nothing listening", [](Settings& s) { s.FtpPort = testing::UnusedPort(); }, "connection refused"},
     };
+    const int storedPort = StoredSettings().FtpPort;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         server.PointSettingsAt(settings);
         c.spoil(settings);
         const Report report = Publish();
-        EXPECT_EQ(report.lines, Concat(kPreparing, {"Error Connecting to server...", "Finished..."}));
+        EXPECT_EQ(report.lines, Concat(kPreparing, {"Error Connecting to server...", c.reason, "Finished..."}));
         EXPECT_EQ(report.positions, kPositions);
         EXPECT_EQ(report.buttons, std::vector<std::string>{"Close"});
         EXPECT_FALSE(report.linkShown);
-        // Saved, but unchanged.
+        // Saved, but unchanged; the publish writes no other value.
         const Settings stored = StoredSettings();
         EXPECT_EQ(stored.EarliestNotPublished, 0);
         EXPECT_EQ(stored.NewTheme, 1);
-        EXPECT_EQ(stored.FtpPort, settings.FtpPort);
+        EXPECT_EQ(stored.FtpPort, storedPort);
+        EXPECT_TRUE(stored.FtpPassword == server.password());
     }
     EXPECT_EQ(server.Logins(), 0);
     EXPECT_EQ(FilesOnServer(), std::vector<std::string>{});
@@ -194,7 +200,9 @@ TEST_F(PublishWorkerTest, AFileTheServerRefusesEndsThePublishAndTheNextOneResume
 
     std::vector<std::string> lines = Concat(kPreparing, {"Connected to server..."});
     for (const std::string& image : Concat(ImagesOf(dates[0]), ImagesOf(dates[1]))) lines.push_back("PUT: " + image);
-    for (int attempt = 0; attempt < 3; ++attempt) lines = Concat(lines, {"Error uploading: " + refused, "Reconnected."});
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        lines = Concat(lines, {"Error uploading: " + refused, "550 Not enough privileges.", "Reconnected."});
+    }
     lines.push_back("Finished...");
     EXPECT_EQ(report.lines, lines);
     EXPECT_EQ(report.buttons, std::vector<std::string>{"Close"});
@@ -220,7 +228,7 @@ TEST_F(PublishWorkerTest, ServerThatGoesAwayAndComesBackGetsTheWholeSite) {
     const std::string lastBefore = ImagesOf(dates[0])[1];
     const std::string interrupted = ImagesOf(dates[1])[0];
     int errors = 0;
-    const Report report = Publish({std::chrono::milliseconds(10), 5}, [&](const std::string& line, PublishJob&) {
+    const Report report = Publish({std::chrono::milliseconds(10), 5, testing::kLoopbackTimeouts}, [&](const std::string& line, PublishJob&) {
         if (line == "PUT: " + lastBefore) server.Stop();
         if (line.starts_with("Error uploading: ") && ++errors == 2) server.Start();
     });
@@ -228,8 +236,9 @@ TEST_F(PublishWorkerTest, ServerThatGoesAwayAndComesBackGetsTheWholeSite) {
     std::vector<std::string> lines = Concat(kPreparing, {"Connected to server..."});
     for (const std::string& put : PutLines(expected)) {
         if (put == "PUT: " + interrupted) {
-            lines = Concat(lines, {"Error uploading: " + interrupted, "Failed to reconnect.",
-                                   "Error uploading: " + interrupted, "Reconnected."});
+            // curl finds the old connection closed and tries a new one for the file.
+            lines = Concat(lines, {"Error uploading: " + interrupted, "connection refused", "Failed to reconnect.",
+                                   "Error uploading: " + interrupted, "connection refused", "Reconnected."});
         }
         lines.push_back(put);
     }
@@ -261,11 +270,37 @@ TEST_F(PublishWorkerTest, StopDuringRenderingStillRendersAndConnectsButSendsAndC
 }
 
 TEST_F(PublishWorkerTest, StopWhileTheLastFileIsSentStillMakesTheFinalReport) {
+    // The server stops while the last file goes out; the user presses Stop meanwhile,
+    // and then the server takes the file.
+    const UploadList expected = ExpectedUploads();
+    const std::string beforeLast = "PUT: " + expected[expected.size() - 2].remotePath;
+    std::thread user;
+    const CTime before = std::time(nullptr);
+    const Report report = Publish(kQuickRetry, [&](const std::string& line, PublishJob& job) {
+        if (line != beforeLast) return;
+        server.Pause();
+        user = std::thread([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            job.Stop();
+            server.Resume();
+        });
+    });
+    user.join();
+
+    EXPECT_EQ(report.lines.back(), beforeLast);
+    EXPECT_EQ(report.buttons, std::vector<std::string>{"Success!"});
+    EXPECT_TRUE(report.linkShown);
+    EXPECT_EQ(ReadFile(server.root() / "www/images/logo.gif"), ReadFile(settings.StyleSheetDirPath + "logo.gif"));
+    const Settings stored = StoredSettings();
+    EXPECT_EQ(stored.NewTheme, 0);
+    EXPECT_GE(stored.EarliestNotPublished, before);
+}
+
+TEST_F(PublishWorkerTest, StopDuringTheAttemptsOfTheLastFileEndsThemAndThePublishCountsAsFailed) {
     // The last file fails once, and the user presses Stop before the next attempt.
     const std::string logo = settings.StyleSheetDirPath + "logo.gif";
     const fs::path aside = dir.path() / "logo.gif";
     fs::rename(logo, aside);
-    const CTime before = std::time(nullptr);
     const Report report = Publish(kQuickRetry, [&](const std::string& line, PublishJob& job) {
         if (line == "Error uploading: images/logo.gif") {
             fs::rename(aside, logo);
@@ -274,21 +309,102 @@ TEST_F(PublishWorkerTest, StopWhileTheLastFileIsSentStillMakesTheFinalReport) {
     });
 
     EXPECT_EQ(report.lines.back(), "Error uploading: images/logo.gif");
-    EXPECT_EQ(report.buttons, std::vector<std::string>{"Success!"});
-    EXPECT_TRUE(report.linkShown);
-    EXPECT_EQ(ReadFile(server.root() / "www/images/logo.gif"), ReadFile(logo));
+    EXPECT_EQ(report.buttons, std::vector<std::string>{"Close"});
+    EXPECT_FALSE(report.linkShown);
+    EXPECT_FALSE(fs::exists(server.root() / "www/images/logo.gif"));
+    EXPECT_EQ(server.Logins(), 1);
+    // Every image went; the theme is still to go.
     const Settings stored = StoredSettings();
+    EXPECT_EQ(stored.NewTheme, 1);
+    EXPECT_EQ(stored.EarliestNotPublished, ParseDateTime(dates[2]));
+}
+
+// The user presses Stop while the worker waits between two attempts of a file the
+// server refuses: the worker ends at once instead of trying on.
+TEST_F(PublishWorkerTest, StopDuringTheAttemptsOfARefusedFileEndsTheWorkerWithinOnePause) {
+    const std::string refused = ImagesOf(dates[2])[0];
+    server.RefuseWritesUnder("www/" + fs::path(refused).parent_path().string());
+    std::thread user;
+    std::chrono::steady_clock::time_point stopped;
+    const RetryPolicy defaults;
+    const Report report = Publish(defaults, [&](const std::string& line, PublishJob& job) {
+        if (line != "Error uploading: " + refused) return;
+        user = std::thread([&] {
+            std::this_thread::sleep_for(defaults.retryWait / 4);
+            stopped = std::chrono::steady_clock::now();
+            job.Stop();
+        });
+    });
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - stopped;
+    user.join();
+    std::printf("Stop to the end of the worker against a refusing server, default retries: %.3f s\n", took.count());
+
+    EXPECT_LT(took, defaults.retryWait);
+    EXPECT_EQ(report.lines.back(), "550 Not enough privileges.");
+    EXPECT_EQ(std::count(report.lines.begin(), report.lines.end(), "Error uploading: " + refused), 1);
+    EXPECT_EQ(server.Logins(), 1);
+    // The refused image's entry is sent again by the next publish.
+    EXPECT_EQ(StoredSettings().EarliestNotPublished, ParseDateTime(dates[1]));
+}
+
+// The server stops answering while a file goes out, and the user presses Stop.
+TEST_F(PublishWorkerTest, StopDuringAHungTransferEndsTheWorkerWithinOneTimeOutAndTheMarkStaysBehindTheUnsentImage) {
+    constexpr FtpTimeouts kScaledDown{std::chrono::seconds(2), std::chrono::seconds(2), std::chrono::seconds(2)};
+    RetryPolicy retry;
+    retry.timeouts = kScaledDown;
+    const std::string lastSent = ImagesOf(dates[0])[1];
+    std::thread user;
+    std::chrono::steady_clock::time_point stopped;
+    const Report report = Publish(retry, [&](const std::string& line, PublishJob& job) {
+        if (line != "PUT: " + lastSent) return;
+        server.Hang();
+        user = std::thread([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            stopped = std::chrono::steady_clock::now();
+            job.Stop();
+        });
+    });
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - stopped;
+    user.join();
+    std::printf("Stop to the end of the worker against a hung server, %llds time-outs: %.3f s\n",
+                static_cast<long long>(kScaledDown.response.count()), took.count());
+
+    EXPECT_LT(took, kScaledDown.response + std::chrono::seconds(2));
+    EXPECT_EQ(report.lines.back(), "PUT: " + lastSent);
+    EXPECT_EQ(report.buttons, std::vector<std::string>{"Close"});
+    EXPECT_EQ(StoredSettings().EarliestNotPublished, ParseDateTime(dates[0]));
+
+    // The next publish sends that entry again and every image after it.
+    FtpServer open;
+    open.PointSettingsAt(settings);
+    EXPECT_EQ(ImagesSent(Publish()), Concat(Concat(ImagesOf(dates[0]), ImagesOf(dates[1])), ImagesOf(dates[2])));
+}
+
+// A second copy of the program stores a new site title while a publish runs.
+TEST_F(PublishWorkerTest, ThePublishKeepsTheSettingsAnotherCopyOfTheProgramStoredMeanwhile) {
+    const Report report = Publish(kQuickRetry, [](const std::string& line, PublishJob&) {
+        if (line != "Connected to server...") return;
+        Settings other;
+        other.Load();
+        other.PixtoraTitle = "Stored meanwhile";
+        other.Save();
+    });
+    ASSERT_EQ(report.buttons, std::vector<std::string>{"Success!"});
+    const Settings stored = StoredSettings();
+    EXPECT_EQ(stored.PixtoraTitle, "Stored meanwhile");
     EXPECT_EQ(stored.NewTheme, 0);
-    EXPECT_GE(stored.EarliestNotPublished, before);
+    EXPECT_EQ(stored.EarliestNotPublished, settings.EarliestNotPublished);
 }
 
 TEST_F(PublishWorkerTest, APageThatFailsEveryAttemptStaysInTheOutputFolder) {
     settings.EarliestNotPublished = ParseDateTime("2007-01-01 00:00:00");  // no image to send
     server.RefuseWritesUnder("www");
-    const Report report = Publish({std::chrono::milliseconds(10), 2});
+    const Report report = Publish({std::chrono::milliseconds(10), 2, testing::kLoopbackTimeouts});
 
-    EXPECT_EQ(report.lines, Concat(kPreparing, {"Connected to server...", "Error uploading: index.html", "Reconnected.",
-                                                "Error uploading: index.html", "Reconnected.", "Finished..."}));
+    EXPECT_EQ(report.lines, Concat(kPreparing, {"Connected to server...", "Error uploading: index.html",
+                                                "550 Not enough privileges.", "Reconnected.",
+                                                "Error uploading: index.html", "550 Not enough privileges.",
+                                                "Reconnected.", "Finished..."}));
     EXPECT_EQ(report.buttons, std::vector<std::string>{"Close"});
     EXPECT_TRUE(fs::exists(settings.OutputDirPath + "index.html"));
 }

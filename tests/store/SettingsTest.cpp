@@ -189,6 +189,34 @@ TEST_F(SettingsStore, EveryStoredFieldSurvivesASaveAndTheOthersAreNeverStored) {
     EXPECT_EQ(loaded.MaxUploadAttempts, 100);
 }
 
+// A publish that ends while a second copy of the program has changed other values
+// must not put its older copy of them back.
+TEST_F(SettingsStore, SavingThePublishMarksWritesThemAloneAndKeepsWhatAnotherCopyStored) {
+    ScopedTimeZone zone("CET-1");
+    Settings publishing = Loaded();
+    publishing.PixtoraTitle = "Old title";
+    publishing.FtpPort = 2121;
+    ASSERT_EQ(publishing.Save(), 1);
+
+    Settings other = Loaded();
+    other.PixtoraTitle = "New title";
+    other.FtpPassword = kPassword;
+    ASSERT_EQ(other.Save(), 1);
+
+    publishing.EarliestNotPublished = MakeLocalTime(2006, 1, 10, 12, 30, 0);
+    publishing.NewTheme = 0;
+    EXPECT_EQ(publishing.SavePublishMarks(), 1);
+    Settings expected = other;
+    expected.EarliestNotPublished = publishing.EarliestNotPublished;
+    expected.NewTheme = 0;
+    ExpectSameStoredFields(Loaded(), expected);
+    EXPECT_EQ(StoredText("EarliestNotPublished"), "2006-01-10 12:30:00");
+
+    publishing.EarliestNotPublished = 0;
+    EXPECT_EQ(publishing.SavePublishMarks(), 1);
+    EXPECT_EQ(StoredText("EarliestNotPublished"), "");
+}
+
 TEST_F(SettingsStore, EarliestNotPublishedLoadsAsZeroWhenItNamesNoTime) {
     ScopedTimeZone zone("CET-1");
     const struct {

@@ -27,7 +27,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const RetryPolicy kQuickRetry{std::chrono::milliseconds(10), 3};
+const RetryPolicy kQuickRetry{std::chrono::milliseconds(10), 3, testing::kLoopbackTimeouts};
 
 // The dialog's controls, found by their names.
 struct Controls {
