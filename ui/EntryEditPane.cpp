@@ -98,8 +98,9 @@ void EntryEditPane::ReadBoxes() {
 }
 
 void EntryEditPane::StoreShownEntry() {
-    // The box loses the focus to the progress dialog too; the publish stored its text.
-    if (!context_->frame->WaitUntilLogMayChange()) return;
+    // The box loses the focus to the progress dialog too, and when the pane is disabled
+    // while a stopped publish ends; the publish stored its text before.
+    if (!context_->frame->LogMayChange()) return;
     context_->database->StoreEntry(shownEntry_);
     context_->frame->EnableSave(true);
 }

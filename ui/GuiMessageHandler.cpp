@@ -52,6 +52,10 @@ void GuiMessageHandler::Show(const Message& message) {
 }
 
 void GuiMessageHandler::ShowHere(const Message& message) {
+    if (passMessagesOn_) {
+        previous_(message);
+        return;
+    }
     QMessageBox box(BoxIcon(message.icon), QString::fromStdString(message.caption),
                     QString::fromStdString(message.text), QMessageBox::Ok);
     WidenForCaption(box);

@@ -21,12 +21,17 @@ public:
 
     // Shows the message and returns when the user has closed its box.
     void Show(const Message& message);
+    // From now on hands each message to the handler this one replaced (standard error
+    // by default) instead of showing a box: once the program's window has closed, a box
+    // would wait for nobody. GUI thread only.
+    void PassMessagesOn() { passMessagesOn_ = true; }
 
 private:
-    // Runs the box; GUI thread only.
+    // Runs the box, or passes the message on; GUI thread only.
     void ShowHere(const Message& message);
 
     MessageHandler previous_;
+    bool passMessagesOn_ = false;
 };
 
 }  // namespace pixtora

@@ -55,6 +55,7 @@ MainFrame::MainFrame() {
     WithXmlDocuments([this] { LoadSettings(); });
     WithXmlDocuments([this] { OpenDatabase(); });
     publisher_ = std::make_unique<Publisher>(*database_, *settings_);
+    connect(publisher_.get(), &Publisher::WorkerEnded, this, [this] { ShowWaitingForStoppedPublish(false); });
     setWindowTitle("Pixtora");
     setWindowIcon(ProgramIcon());
     createActions();
@@ -68,16 +69,38 @@ MainFrame::MainFrame() {
 }
 
 MainFrame::~MainFrame() {
-    // The panes use the log and the settings to their end, so they go first.
+    // A stopped publish's worker still uses the log, the settings and its dialog, so it
+    // ends first, while the window is whole. The panes use the log and the settings to
+    // their end, so they go next.
+    publisher_.reset();
     delete takeCentralWidget();
 }
 
-void MainFrame::EnableSave(bool enabled) { saveAction_->setEnabled(enabled); }
+void MainFrame::EnableSave(bool enabled) {
+    saveWanted_ = enabled;
+    saveAction_->setEnabled(enabled && !waitingForStoppedPublish_);
+}
 
-bool MainFrame::WaitUntilLogMayChange() {
-    if (publisher_->DialogOpen()) return false;
-    publisher_->WaitForWorker();
-    return true;
+bool MainFrame::LogMayChange() const { return !publisher_->DialogOpen() && !publisher_->WorkerRunning(); }
+
+void MainFrame::RunPublish() {
+    publisher_->Run(DialogOwner());
+    if (publisher_->WorkerRunning()) ShowWaitingForStoppedPublish(true);
+}
+
+void MainFrame::ShowWaitingForStoppedPublish(bool waiting) {
+    waitingForStoppedPublish_ = waiting;
+    for (QAction* action : {insertAction_, deleteAction_, publishAction_, settingsAction_, rePublishAction_}) {
+        action->setEnabled(!waiting);
+    }
+    EnableSave(saveWanted_);
+    editPane_->setEnabled(!waiting);
+    if (waiting) {
+        setCursor(Qt::BusyCursor);
+    } else {
+        unsetCursor();
+    }
+    statusText_->setText(waiting ? "Waiting for the stopped publish to end..." : "Ready");
 }
 
 void MainFrame::showEvent(QShowEvent* event) {
@@ -143,9 +166,9 @@ void MainFrame::createToolBar() {
 }
 
 void MainFrame::createStatusBar() {
-    auto* ready = new QLabel("Ready", statusBar());
-    ready->setObjectName("readyText");
-    statusBar()->addWidget(ready, 1);
+    statusText_ = new QLabel("Ready", statusBar());
+    statusText_->setObjectName("readyText");
+    statusBar()->addWidget(statusText_, 1);
 }
 
 void MainFrame::CreateClient() {

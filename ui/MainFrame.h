@@ -9,6 +9,7 @@
 #include "ui/AppContext.h"
 
 class QAction;
+class QLabel;
 class QSplitter;
 
 namespace pixtora {
@@ -37,11 +38,10 @@ public:
 
     // Enables or disables Save, which marks changes of the log not yet written.
     void EnableSave(bool enabled);
-    // Returns once the log and the settings may change: a publish worker reads the one
-    // and writes the other until it ends, so this waits for a worker still running
-    // after Stop. False while the progress dialog is open: nothing may change them then
-    // (the commands that open it store the edit pane's texts first).
-    bool WaitUntilLogMayChange();
+    // Whether the log and the settings may change now: not while the progress dialog is
+    // open (the commands that open it store the edit pane's texts first), nor while the
+    // worker of a stopped publish still reads the one and writes the other.
+    bool LogMayChange() const;
 
     // Insert: adds a photo chosen in the "Add Entry" chooser as a new entry and shows it.
     void OnAddEntry();
@@ -80,6 +80,13 @@ private:
     std::string DatabasePath() const;
     // The window that owns the dialogs of a command: the active one, else this one.
     QWidget* DialogOwner();
+    // Runs a publish; while its worker outlives the dialog the window shows that it
+    // waits for it.
+    void RunPublish();
+    // While the worker of a stopped publish ends, the commands that change the log or
+    // the settings are unavailable, a busy cursor is over the window and the status bar
+    // says why; looking at the log stays possible.
+    void ShowWaitingForStoppedPublish(bool waiting);
 
     std::unique_ptr<Settings> settings_;
     std::unique_ptr<XmlEntryDatabase> database_;
@@ -94,6 +101,7 @@ private:
     QAction* settingsAction_ = nullptr;
     QAction* aboutAction_ = nullptr;
     QAction* rePublishAction_ = nullptr;
+    QLabel* statusText_ = nullptr;
     ToolBarEx* toolBar_ = nullptr;
     QSplitter* verticalSplitter_ = nullptr;
     QSplitter* horizontalSplitter_ = nullptr;
@@ -101,6 +109,9 @@ private:
     ImagePreviewView* previewView_ = nullptr;
     EntryEditPane* editPane_ = nullptr;
     bool paneSizesSet_ = false;
+    // Whether the log has changes not yet written, as Save shows outside the wait.
+    bool saveWanted_ = false;
+    bool waitingForStoppedPublish_ = false;
 };
 
 }  // namespace pixtora

@@ -10,13 +10,12 @@
 #include "ui/ImagePreviewView.h"
 #include "ui/InsertImageDialog.h"
 #include "ui/MainFrame.h"
-#include "ui/Publisher.h"
 #include "ui/SettingsSheet.h"
 
 namespace pixtora {
 
 void MainFrame::OnAddEntry() {
-    WaitUntilLogMayChange();
+    if (!LogMayChange()) return;
     EntryFileDialog chooser(DialogOwner());
     if (chooser.exec() != QDialog::Accepted) return;
     InsertImageDialog dateDialog(DialogOwner());
@@ -37,15 +36,14 @@ void MainFrame::OnAddEntry() {
 }
 
 void MainFrame::OnSave() {
-    WaitUntilLogMayChange();
+    if (!LogMayChange()) return;
     editPane_->StoreEditedText();
     database_->SaveDatabase(DatabasePath());
     EnableSave(false);
 }
 
 int MainFrame::OnDeleteEntry() {
-    if (!appContext_.currentDate) return 0;
-    WaitUntilLogMayChange();
+    if (!appContext_.currentDate || !LogMayChange()) return 0;
     database_->DeleteEntry(editPane_->entryDate());
     EnableSave(true);
     calendarPane_->ShowDay(*appContext_.currentDate);
@@ -55,7 +53,7 @@ int MainFrame::OnDeleteEntry() {
 }
 
 void MainFrame::OnSettings() {
-    WaitUntilLogMayChange();
+    if (!LogMayChange()) return;
     SettingsSheet sheet(DialogOwner());
     sheet.LoadSettings(settings_.get());
     if (sheet.exec() != QDialog::Accepted) return;
@@ -64,17 +62,18 @@ void MainFrame::OnSettings() {
 }
 
 void MainFrame::OnPublish() {
+    if (!LogMayChange()) return;
     OnSave();
-    publisher_->Run(DialogOwner());
+    RunPublish();
 }
 
 void MainFrame::OnRePublishAll() {
-    WaitUntilLogMayChange();
+    if (!LogMayChange()) return;
     settings_->NewTheme = 1;
     OnSave();
     settings_->EarliestNotPublished = 0;
     settings_->Save();
-    publisher_->Run(DialogOwner());
+    RunPublish();
 }
 
 void MainFrame::OnAbout() {

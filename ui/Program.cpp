@@ -22,7 +22,12 @@ int RunPixtora() {
         return EXIT_FAILURE;
     }
     frame->show();
-    return QApplication::exec() == 0 ? EXIT_SUCCESS : EXIT_FAILURE;
+    const int status = QApplication::exec();
+    // The window has closed. The worker of a stopped publish may still be ending, and
+    // the window waits for it as it goes; nobody would answer a box by now.
+    messages.PassMessagesOn();
+    frame.reset();
+    return status == 0 ? EXIT_SUCCESS : EXIT_FAILURE;
 }
 
 }  // namespace pixtora

@@ -1,51 +1,58 @@
 #include "ui/Publisher.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
-#include <QTimer>
 
 namespace pixtora {
 namespace {
 
-// How often the wait looks whether the worker has ended.
-constexpr int kWorkerPollMs = 10;
+// How often a worker that outlived its dialog is looked at.
+constexpr int kWorkerWatchMs = 20;
 
 }  // namespace
-
-void WaitForPublishWorker(PublishJob& job) {
-    if (job.WorkerRunning()) {
-        QEventLoop loop;
-        QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-            if (!job.WorkerRunning()) loop.quit();
-        });
-        poll.start(kWorkerPollMs);
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    }
-    job.Wait();
-}
 
 Publisher::Publisher(XmlEntryDatabase& database, Settings& settings, RetryPolicy retry) : job_(retry) {
     job_.context.database = &database;
     job_.context.settings = &settings;
+    workerWatch_.setInterval(kWorkerWatchMs);
+    connect(&workerWatch_, &QTimer::timeout, this, &Publisher::CheckWorker);
 }
 
 Publisher::~Publisher() {
     job_.Stop();
-    WaitForWorker();
+    // Nobody is told any more; the watch only wakes the loop below.
+    blockSignals(true);
+    if (job_.WorkerRunning()) workerWatch_.start();
+    // Not a local event loop: a quitting application ends those, and joining the worker
+    // while it waits for this thread would never return.
+    while (job_.WorkerRunning()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    job_.Wait();
 }
 
-void Publisher::Run(QWidget* parent) {
-    WaitForWorker();
+bool Publisher::Run(QWidget* parent) {
+    // A worker that ended since the last look is announced before the next one starts.
+    if (workerWatch_.isActive()) CheckWorker();
+    if (job_.WorkerRunning()) return false;
+    job_.Wait();
     dialog_ = std::make_unique<PublishDialog>(job_, parent);
     dialogOpen_ = true;
     dialog_->exec();
     dialogOpen_ = false;
-    if (!job_.WorkerRunning()) WaitForWorker();
+    if (job_.WorkerRunning()) {
+        workerWatch_.start();
+    } else {
+        job_.Wait();
+        dialog_.reset();
+    }
+    return true;
 }
 
-void Publisher::WaitForWorker() {
-    WaitForPublishWorker(job_);
+void Publisher::CheckWorker() {
+    if (job_.WorkerRunning()) return;
+    workerWatch_.stop();
+    job_.Wait();
     dialog_.reset();
+    emit WorkerEnded();
 }
 
 }  // namespace pixtora

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCalendarWidget>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
@@ -12,6 +15,7 @@
 #include <functional>
 
 #include "tests/support/FtpServer.h"
+#include "tests/support/HeldMessages.h"
 #include "tests/support/TempDir.h"
 #include "tests/ui/MainWindowFixture.h"
 #include "ui/PublishDialog.h"
@@ -89,15 +93,48 @@ TEST_F(MainFramePublishTest, NoButtonLightsUpWhileTheProgressDialogIsOpen) {
 }
 
 // After Stop the worker goes on until its next look at the running flag, reading the
-// log and writing the settings; a command that changes them waits for it.
-TEST_F(MainFramePublishTest, ACommandAfterStopWaitsForTheWorker) {
+// log and writing the settings. Meanwhile the window takes input and shows that it
+// waits; only the commands that change the log or the settings wait with it.
+TEST_F(MainFramePublishTest, WhileAStoppedPublishEndsTheWindowStaysAliveAndItsCommandsComeBackByThemselves) {
+    // Without the single pages' stylesheet the worker raises a box; it stays unanswered
+    // until the test lets it go, so the worker runs on after the Stop.
+    Settings stored;
+    stored.Load();
+    std::filesystem::remove(stored.StyleSheetDirPath + "single_page.xsl");
+    HeldMessages held;
     Start();
     WhenDialogUp([](PublishDialog&) {});
     Click("publishAction");
-    EXPECT_TRUE(frame->WaitUntilLogMayChange());
+
+    const char* const changing[] = {"insertAction",   "deleteAction",    "publishAction",
+                                    "settingsAction", "rePublishAction", "saveAction"};
+    EXPECT_EQ(frame->cursor().shape(), Qt::BusyCursor);
+    EXPECT_EQ(Find<QLabel>("readyText").text(), "Waiting for the stopped publish to end...");
+    for (const char* name : changing) EXPECT_FALSE(Find<QAction>(name).isEnabled()) << name;
+    EXPECT_FALSE(Find<QWidget>("editPane").isEnabled());
+    EXPECT_TRUE(Find<QAction>("aboutAction").isEnabled());
+    // Clicks reach the window: the calendar and the list show the log.
+    Find<QCalendarWidget>("monthCalendar").setCurrentPage(2006, 1);
+    ClickDay(QDate(2006, 1, 15));
+    EXPECT_EQ(ListedTexts(), (std::vector<std::string>{"2006-01-15 14:03:27"}));
+    ClickEntry(0);
+    EXPECT_EQ(Find<QLineEdit>("titleEdit").text(), "Harbour");
+    ASSERT_FALSE(Find<QAction>("insertAction").isEnabled());
+    Click("insertAction");
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+
+    held.Release();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Find<QAction>("insertAction").isEnabled(); }, 30000));
+    EXPECT_EQ(frame->cursor().shape(), Qt::ArrowCursor);
+    EXPECT_EQ(Find<QLabel>("readyText").text(), "Ready");
+    for (const char* name : changing) {
+        // The publish saved the log, so there is nothing to save.
+        EXPECT_EQ(Find<QAction>(name).isEnabled(), std::string(name) != "saveAction") << name;
+    }
+    EXPECT_TRUE(Find<QWidget>("editPane").isEnabled());
+    EXPECT_TRUE(frame->LogMayChange());
     // The stopped worker connected and ended without a final report.
     EXPECT_EQ(server.Logins(), 1);
-    Settings stored;
     stored.Load();
     EXPECT_EQ(DateTimeText(stored.EarliestNotPublished), "2006-01-15 14:03:27");
 }

@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/HeldMessages.h"
 #include "tests/support/SamplePublish.h"
 #include "tests/ui/OpenedUrls.h"
 #include "tests/ui/Screenshot.h"
@@ -28,6 +30,12 @@ namespace {
 namespace fs = std::filesystem;
 
 const RetryPolicy kQuickRetry{std::chrono::milliseconds(10), 3, testing::kLoopbackTimeouts};
+
+// Handles events, as the program's thread does, until the job's worker has ended.
+void WaitForWorker(PublishJob& job) {
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !job.WorkerRunning(); }, 30000));
+    job.Wait();
+}
 
 // The dialog's controls, found by their names.
 struct Controls {
@@ -86,7 +94,7 @@ TEST_F(PublishDialogTest, ShowsThePublishAsItGoesAndTheLinkToTheSiteAfterASucces
     });
     whenDone.start(10);
     EXPECT_EQ(dialog.exec(), 0);
-    WaitForPublishWorker(job);
+    WaitForWorker(job);
 
     EXPECT_TRUE(stayedOpen);
     EXPECT_FALSE(dialog.isVisible());
@@ -143,7 +151,7 @@ TEST_F(PublishDialogTest, StopEndsTheDialogAtOnceWhileTheWorkerRunsOnToItsNextLo
     EXPECT_TRUE(job.WorkerRunning());
 
     programWaits.set_value();
-    WaitForPublishWorker(job);
+    WaitForWorker(job);
     SetMessageHandler(previous);
 
     EXPECT_FALSE(job.WorkerRunning());
@@ -161,9 +169,17 @@ TEST_F(PublishDialogTest, StopEndsTheDialogAtOnceWhileTheWorkerRunsOnToItsNextLo
 
 TEST_F(PublishDialogTest, ThePublisherRunsThePublishesOfTheProgramOneAfterTheOther) {
     const UploadList expected = ExpectedUploads();
+    // Without the single pages' stylesheet the worker raises a box; it stays open until
+    // the test has seen that a second publish does not start meanwhile.
+    const std::string stylesheet = settings.StyleSheetDirPath + "single_page.xsl";
+    const fs::path aside = dir.path() / "single_page.xsl";
+    fs::rename(stylesheet, aside);
     QWidget owner;
     owner.show();
     Publisher publisher(database, settings, kQuickRetry);
+    QSignalSpy ended(&publisher, &Publisher::WorkerEnded);
+    // Goes before the publisher, which waits for its worker.
+    testing::HeldMessages held;
 
     // The first publish is stopped as soon as its dialog is up.
     QTimer::singleShot(0, &owner, [] {
@@ -171,9 +187,17 @@ TEST_F(PublishDialogTest, ThePublisherRunsThePublishesOfTheProgramOneAfterTheOth
         ASSERT_NE(dialog, nullptr);
         QTest::mouseClick(dialog->findChild<QPushButton*>("stopButton"), Qt::LeftButton);
     });
-    publisher.Run(&owner);
+    EXPECT_TRUE(publisher.Run(&owner));
+    EXPECT_TRUE(publisher.WorkerRunning());
+    // No second publish while the first worker runs, and no wait for it either.
+    EXPECT_FALSE(publisher.Run(&owner));
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    fs::rename(aside, stylesheet);
+    held.Release();
+    ASSERT_TRUE(ended.wait(30000));
+    EXPECT_EQ(server.Logins(), 1);
 
-    // The second one starts once the first worker has ended, and runs to the end.
+    // The second one runs to the end.
     QTimer whenDone;
     QObject::connect(&whenDone, &QTimer::timeout, &owner, [&] {
         auto* dialog = qobject_cast<PublishDialog*>(QApplication::activeModalWidget());
@@ -183,10 +207,11 @@ TEST_F(PublishDialogTest, ThePublisherRunsThePublishesOfTheProgramOneAfterTheOth
         QTest::mouseClick(button, Qt::LeftButton);
     });
     whenDone.start(10);
-    publisher.Run(&owner);
+    EXPECT_TRUE(publisher.Run(&owner));
     whenDone.stop();
 
     EXPECT_FALSE(publisher.WorkerRunning());
+    EXPECT_EQ(ended.count(), 1);
     EXPECT_EQ(server.Logins(), 2);
     EXPECT_EQ(FilesOnServer().size(), expected.size());
     EXPECT_EQ(StoredSettings().NewTheme, 0);
