@@ -97,8 +97,13 @@ protected:
         RecordedWindow window(job, std::move(hook));
         job.StartPublishThread(&window);
         job.Wait();
+        if (user.joinable()) user.join();
         return window.report;
     }
+
+    // A thread that plays the user during a publish, started by a test's hook; the
+    // publish ends it before its job goes.
+    std::thread user;
 
     const std::vector<std::string> dates = SampleDates();
 };
@@ -274,7 +279,6 @@ TEST_F(PublishWorkerTest, StopWhileTheLastFileIsSentStillMakesTheFinalReport) {
     // and then the server takes the file.
     const UploadList expected = ExpectedUploads();
     const std::string beforeLast = "PUT: " + expected[expected.size() - 2].remotePath;
-    std::thread user;
     const CTime before = std::time(nullptr);
     const Report report = Publish(kQuickRetry, [&](const std::string& line, PublishJob& job) {
         if (line != beforeLast) return;
@@ -285,7 +289,6 @@ TEST_F(PublishWorkerTest, StopWhileTheLastFileIsSentStillMakesTheFinalReport) {
             server.Resume();
         });
     });
-    user.join();
 
     EXPECT_EQ(report.lines.back(), beforeLast);
     EXPECT_EQ(report.buttons, std::vector<std::string>{"Success!"});
@@ -324,7 +327,6 @@ TEST_F(PublishWorkerTest, StopDuringTheAttemptsOfTheLastFileEndsThemAndThePublis
 TEST_F(PublishWorkerTest, StopDuringTheAttemptsOfARefusedFileEndsTheWorkerWithinOnePause) {
     const std::string refused = ImagesOf(dates[2])[0];
     server.RefuseWritesUnder("www/" + fs::path(refused).parent_path().string());
-    std::thread user;
     std::chrono::steady_clock::time_point stopped;
     const RetryPolicy defaults;
     const Report report = Publish(defaults, [&](const std::string& line, PublishJob& job) {
@@ -336,7 +338,6 @@ TEST_F(PublishWorkerTest, StopDuringTheAttemptsOfARefusedFileEndsTheWorkerWithin
         });
     });
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - stopped;
-    user.join();
     std::printf("Stop to the end of the worker against a refusing server, default retries: %.3f s\n", took.count());
 
     EXPECT_LT(took, defaults.retryWait);
@@ -353,7 +354,6 @@ TEST_F(PublishWorkerTest, StopDuringAHungTransferEndsTheWorkerWithinOneTimeOutAn
     RetryPolicy retry;
     retry.timeouts = kScaledDown;
     const std::string lastSent = ImagesOf(dates[0])[1];
-    std::thread user;
     std::chrono::steady_clock::time_point stopped;
     const Report report = Publish(retry, [&](const std::string& line, PublishJob& job) {
         if (line != "PUT: " + lastSent) return;
@@ -365,7 +365,6 @@ TEST_F(PublishWorkerTest, StopDuringAHungTransferEndsTheWorkerWithinOneTimeOutAn
         });
     });
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - stopped;
-    user.join();
     std::printf("Stop to the end of the worker against a hung server, %llds time-outs: %.3f s\n",
                 static_cast<long long>(kScaledDown.response.count()), took.count());
 
