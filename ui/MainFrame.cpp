@@ -72,7 +72,7 @@ MainFrame::~MainFrame() {
     // A stopped publish's worker still uses the log, the settings and its dialog, so it
     // ends first, while the window is whole. The panes use the log and the settings to
     // their end, so they go next.
-    publisher_.reset();
+    publisher_->EndWorker();
     delete takeCentralWidget();
 }
 

@@ -19,13 +19,14 @@ Publisher::Publisher(XmlEntryDatabase& database, Settings& settings, RetryPolicy
 }
 
 Publisher::~Publisher() {
-    job_.Stop();
-    // Nobody is told any more; the watch only wakes the loop below.
     blockSignals(true);
+    EndWorker();
+}
+
+void Publisher::EndWorker() {
+    job_.Stop();
     if (job_.WorkerRunning()) workerWatch_.start();
-    // Not a local event loop: a quitting application ends those, and joining the worker
-    // while it waits for this thread would never return.
-    while (job_.WorkerRunning()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    while (workerWatch_.isActive()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     job_.Wait();
 }
 

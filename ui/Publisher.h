@@ -27,7 +27,7 @@ public:
     // The log and the settings must outlive the publisher; retry is the worker's pause,
     // attempts per file and time-outs.
     Publisher(XmlEntryDatabase& database, Settings& settings, RetryPolicy retry = {});
-    // Clears the running flag and handles events until the worker has ended.
+    // Ends the worker (EndWorker) without telling anybody.
     ~Publisher() override;
     Publisher(const Publisher&) = delete;
     Publisher& operator=(const Publisher&) = delete;
@@ -37,6 +37,10 @@ public:
     // before. Does nothing and returns false while the worker of the last publish still
     // runs. parent must outlive the publisher.
     bool Run(QWidget* parent);
+    // Clears the running flag and handles events until the worker of the last publish
+    // has ended. Not a local event loop: a quitting application ends those, and joining
+    // the worker while it waits for this thread would never return.
+    void EndWorker();
     // True while the worker of the last publish still runs.
     bool WorkerRunning() const { return job_.WorkerRunning(); }
     // True while Run shows the progress dialog.
