@@ -338,7 +338,9 @@ TEST_F(PublishWorkerTest, StopDuringTheAttemptsOfARefusedFileEndsTheWorkerWithin
         });
     });
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - stopped;
-    std::printf("Stop to the end of the worker against a refusing server, default retries: %.3f s\n", took.count());
+    std::printf("Stop to the end of the worker against a refusing server, default retries: %.3f s (goal: within "
+                "one pause, %lld ms)\n",
+                took.count(), static_cast<long long>(defaults.retryWait.count()));
 
     EXPECT_LT(took, defaults.retryWait);
     EXPECT_EQ(report.lines.back(), "550 Not enough privileges.");
@@ -365,7 +367,8 @@ TEST_F(PublishWorkerTest, StopDuringAHungTransferEndsTheWorkerWithinOneTimeOutAn
         });
     });
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - stopped;
-    std::printf("Stop to the end of the worker against a hung server, %llds time-outs: %.3f s\n",
+    std::printf("Stop to the end of the worker against a hung server, %llds time-outs: %.3f s (goal: at most one "
+                "time-out + 2 s)\n",
                 static_cast<long long>(kScaledDown.response.count()), took.count());
 
     EXPECT_LT(took, kScaledDown.response + std::chrono::seconds(2));
@@ -377,6 +380,40 @@ TEST_F(PublishWorkerTest, StopDuringAHungTransferEndsTheWorkerWithinOneTimeOutAn
     FtpServer open;
     open.PointSettingsAt(settings);
     EXPECT_EQ(ImagesSent(Publish()), Concat(Concat(ImagesOf(dates[0]), ImagesOf(dates[1])), ImagesOf(dates[2])));
+}
+
+// The server stops answering for good: each attempt costs one time-out and the pause,
+// the first one its unanswered command, each later one its connection.
+TEST_F(PublishWorkerTest, AgainstAHungServerEachAttemptCostsOneTimeOutAndThePause) {
+    constexpr FtpTimeouts kScaledDown{std::chrono::seconds(1), std::chrono::seconds(1), std::chrono::seconds(1)};
+    RetryPolicy retry;
+    retry.maxAttempts = 2;
+    retry.timeouts = kScaledDown;
+    std::vector<std::chrono::steady_clock::time_point> errors;
+    std::chrono::steady_clock::time_point hung;
+    const std::string lastSent = ImagesOf(dates[0])[1];
+    const Report report = Publish(retry, [&](const std::string& line, PublishJob&) {
+        if (line == "PUT: " + lastSent) {
+            server.Hang();
+            hung = std::chrono::steady_clock::now();
+        }
+        if (line.starts_with("Error uploading: ")) errors.push_back(std::chrono::steady_clock::now());
+    });
+
+    ASSERT_EQ(errors.size(), 2u);
+    const std::chrono::duration<double> first = errors[0] - hung;
+    const std::chrono::duration<double> second = errors[1] - errors[0];
+    std::printf("failed attempts against a hung server, 1 s time-outs and the %lld ms pause: first %.3f s, next "
+                "%.3f s (goal: one time-out + the pause at most)\n",
+                static_cast<long long>(retry.retryWait.count()), first.count(), second.count());
+    const auto bound = kScaledDown.response + retry.retryWait + std::chrono::milliseconds(500);
+    EXPECT_LT(first, bound);
+    EXPECT_LT(second, bound);
+    const std::vector<std::string> lines(report.lines.end() - 7, report.lines.end());
+    const std::string sent = ImagesOf(dates[1])[0];
+    EXPECT_EQ(lines, (std::vector<std::string>{"Error uploading: " + sent, "connection timed out",
+                                               "Failed to reconnect.", "Error uploading: " + sent,
+                                               "connection timed out", "Failed to reconnect.", "Finished..."}));
 }
 
 // A second copy of the program stores a new site title while a publish runs.
