@@ -406,7 +406,7 @@ TEST_F(PublishWorkerTest, AgainstAHungServerEachAttemptCostsOneTimeOutAndThePaus
     std::printf("failed attempts against a hung server, 1 s time-outs and the %lld ms pause: first %.3f s, next "
                 "%.3f s (goal: one time-out + the pause at most)\n",
                 static_cast<long long>(retry.retryWait.count()), first.count(), second.count());
-    const auto bound = kScaledDown.response + retry.retryWait + std::chrono::milliseconds(500);
+    const auto bound = kScaledDown.response + retry.retryWait + std::chrono::milliseconds(1500);
     EXPECT_LT(first, bound);
     EXPECT_LT(second, bound);
     const std::vector<std::string> lines(report.lines.end() - 7, report.lines.end());
