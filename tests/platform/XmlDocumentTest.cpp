@@ -228,6 +228,83 @@ TEST(XmlDocumentFile, SavesCdataTheDeclaredEncodingCannotHold) {
     }
 }
 
+// What a file holds, and the bytes a save of its loaded document writes.
+struct LoadCase {
+    const char* name;
+    std::string file;
+    std::string saved;
+};
+
+// Every kind of content a log file can hold reads back and saves byte for byte as it
+// always has: declarations, byte-order marks, other encodings, CDATA sections, entity
+// and character references, comments, processing instructions, a document type,
+// namespaces, line ends and white space.
+TEST(XmlDocumentFile, LoadsAndSavesEveryKindOfContentAsBefore) {
+    const LoadCase cases[] = {
+        {"Indented", "<log>\n  <entry date=\"2006-01-01 10:00:00\">\n    <title> a </title>\n  </entry>\n</log>\n",
+         "<log><entry date=\"2006-01-01 10:00:00\"><title> a </title></entry></log>"},
+        {"Declared", "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n<log><entry/></log>",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<log><entry/></log>"},
+        {"Latin1", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><log><title>Stra\xDF" "e \xE9t\xE9</title></log>",
+         "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<log><title>Stra\xDF" "e \xE9t\xE9</title></log>"},
+        {"ByteOrderMark", "\xEF\xBB\xBF<log><title>\xE2\x98\x95</title></log>",
+         "<log><title>\xE2\x98\x95</title></log>"},
+        {"ByteOrderMarkAndDeclaration", "\xEF\xBB\xBF<?xml version=\"1.0\"?><log/>",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<log/>"},
+        {"Cdata", "<log><caption><![CDATA[a <b> & c]]]]><![CDATA[>d]]></caption><caption><![CDATA[]]></caption></log>",
+         "<log><caption><![CDATA[a <b> & c]]]]><![CDATA[>d]]></caption><caption><![CDATA[]]></caption></log>"},
+        {"References", "<log a=\"&quot;&lt;&amp;&#9;&#xA;&#233;\"><t>&lt;&gt;&amp;&apos;&#x1F600;&#65;</t></log>",
+         "<log a=\"&quot;&lt;&amp;&#9;&#10;\xC3\xA9\"><t>&lt;&gt;&amp;'\xF0\x9F\x98\x80" "A</t></log>"},
+        {"CommentsAndInstructions", "<!-- first --><log><!--in--><?pi data?><t>x</t></log><!-- last -->",
+         "<!-- first -->\n<log><!--in--><?pi data?><t>x</t></log>\n<!-- last -->"},
+        {"DocumentType", "<!DOCTYPE log [<!ENTITY who \"Anna &amp; Ben\">]><log><author>&who;</author></log>",
+         "<!DOCTYPE log [\n<!ENTITY who \"Anna &amp; Ben\">\n]>\n<log><author>&who;</author></log>"},
+        {"Namespaces", "<log xmlns:pb=\"urn:pb\"><pb:thumb pb:size=\"2\"/><x xmlns=\"urn:d\"><y/></x></log>",
+         "<log xmlns:pb=\"urn:pb\"><pb:thumb pb:size=\"2\"/><x xmlns=\"urn:d\"><y/></x></log>"},
+        {"LineEnds", "<log a=\"one\r\ntwo\ttab\"><t>x\r\ny\rz\n</t>\r\n<u>  </u></log>",
+         "<log a=\"one two tab\"><t>x\ny\nz\n</t><u>  </u></log>"},
+        {"EmptyForms", "<log><author></author><title/><t> </t></log>",
+         "<log><author/><title/><t> </t></log>"},
+        {"FourByteCharacters", "<log><t>\xF0\x9F\x93\xB7 \xE9\x9B\xAA</t></log>",
+         "<log><t>\xF0\x9F\x93\xB7 \xE9\x9B\xAA</t></log>"},
+    };
+    TempDir dir;
+    for (const LoadCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto file = dir.path() / (std::string(c.name) + ".xml");
+        WriteFile(file, c.file);
+        XmlDocument document;
+        ASSERT_TRUE(document.load(file.string()));
+        ASSERT_TRUE(document.save(file.string()));
+        EXPECT_EQ(ReadFile(file), c.saved);
+    }
+}
+
+TEST(XmlDocumentFile, LoadedNodesMoveAndChangeLikeNewOnes) {
+    TempDir dir;
+    const auto file = dir.path() / "log.xml";
+    WriteFile(file, "<log><entry date=\"1\"><title>A</title></entry><entry date=\"2\"/></log>");
+    XmlDocument other;
+    {
+        XmlDocument loaded;
+        ASSERT_TRUE(loaded.load(file.string()));
+        XmlNode root = loaded.documentElement();
+        XmlNode first = root.firstChild();
+        first.setAttribute("seen", "yes");
+        other.appendChild(first);
+        XmlNode made = root.appendChild(loaded.createElement("entry"));
+        made.setAttribute("date", "3");
+        made.appendChild(loaded.createElement("title")).setText("C & D");
+        XmlDocument builder;
+        root.appendChild(builder.createElement("nav")).setAttribute("type", "single");
+        root.removeChild(root.firstChild());
+        ASSERT_TRUE(loaded.save(file.string()));
+    }
+    // The moved entry outlives the document it was read from.
+    EXPECT_EQ(other.xml(), "<entry date=\"1\" seen=\"yes\"><title>A</title></entry>");
+    EXPECT_EQ(ReadFile(file), "<log><entry date=\"3\"><title>C &amp; D</title></entry><nav type=\"single\"/></log>");
+}
+
 TEST(XmlDocumentFile, ReportsMissingAndMalformedFilesAndStaysEmpty) {
     TempDir dir;
     WriteFile(dir.path() / "bad.xml", "<log><entry></log>");
