@@ -1,10 +1,11 @@
 #include "platform/xml/XmlDocument.h"
 
+#include <fcntl.h>
 #include <libxml/parser.h>
 #include <libxml/xmlsave.h>
+#include <unistd.h>
 
-#include <fstream>
-#include <sstream>
+#include <cerrno>
 #include <utility>
 
 #include "platform/AtomicFile.h"
@@ -15,8 +16,7 @@
 namespace pixtora {
 namespace {
 
-constexpr int kParseOptions =
-    XML_PARSE_NONET | XML_PARSE_NOBLANKS | XML_PARSE_NODICT | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
+constexpr int kParseOptions = XML_PARSE_NONET | XML_PARSE_NOBLANKS | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
 
 const xmlChar* Xml(std::string_view text) { return reinterpret_cast<const xmlChar*>(text.data()); }
 
@@ -46,11 +46,55 @@ xmlDocPtr NewEmptyDocument() {
     return document;
 }
 
-xmlDocPtr ParseDocument(std::string_view text, const std::string& url) {
+xmlDocPtr ParseText(std::string_view text) {
     xml_detail::InitialiseLibraries();
-    xmlDocPtr document = xmlReadMemory(text.data(), static_cast<int>(text.size()),
-                                       url.empty() ? nullptr : url.c_str(), nullptr, kParseOptions);
+    xmlDocPtr document = xmlReadMemory(text.data(), static_cast<int>(text.size()), nullptr, nullptr, kParseOptions);
     if (document != nullptr) xml_detail::RegisterDocument(document, StartsWithDeclaration(text));
+    return document;
+}
+
+// An open file, closed with the object.
+class OpenFile {
+public:
+    explicit OpenFile(const std::string& path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
+    ~OpenFile() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+
+    bool isOpen() const { return fd_ >= 0; }
+
+    // Whether the file begins with an XML declaration.
+    bool startsWithDeclaration() const {
+        char head[16];
+        const ssize_t length = ::pread(fd_, head, sizeof head, 0);
+        return length > 0 && StartsWithDeclaration(std::string_view(head, static_cast<std::size_t>(length)));
+    }
+
+    // Hands libxml2 the next piece of the file: the bytes read, 0 at its end, -1 on error.
+    static int Read(void* context, char* buffer, int length) {
+        const int fd = static_cast<OpenFile*>(context)->fd_;
+        ssize_t read = 0;
+        do {
+            read = ::read(fd, buffer, static_cast<std::size_t>(length));
+        } while (read < 0 && errno == EINTR);
+        return static_cast<int>(read);
+    }
+
+private:
+    int fd_;
+};
+
+// Parses the file as libxml2 reads it piece by piece, so that its text is never held
+// whole beside the tree.
+xmlDocPtr ParseFile(const std::string& path) {
+    OpenFile file(path);
+    if (!file.isOpen()) return nullptr;
+    const bool declaration = file.startsWithDeclaration();
+    xml_detail::InitialiseLibraries();
+    xmlDocPtr document = xmlReadIO(OpenFile::Read, nullptr, &file, path.c_str(), nullptr, kParseOptions);
+    if (document != nullptr) xml_detail::RegisterDocument(document, declaration);
     return document;
 }
 
@@ -211,31 +255,13 @@ XmlDocument& XmlDocument::operator=(XmlDocument other) noexcept {
 
 XmlDocument::~XmlDocument() = default;
 
-bool XmlDocument::load(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        node_ = XmlNode(reinterpret_cast<xmlNodePtr>(NewEmptyDocument()));
-        return false;
-    }
-    std::ostringstream content;
-    content << file.rdbuf();
-    xmlDocPtr document = ParseDocument(content.str(), path);
-    if (document == nullptr) {
-        node_ = XmlNode(reinterpret_cast<xmlNodePtr>(NewEmptyDocument()));
-        return false;
-    }
-    node_ = XmlNode(reinterpret_cast<xmlNodePtr>(document));
-    return true;
-}
+bool XmlDocument::load(const std::string& path) { return takeParsed(ParseFile(path)); }
 
-bool XmlDocument::loadXml(std::string_view text) {
-    xmlDocPtr document = ParseDocument(text, {});
-    if (document == nullptr) {
-        node_ = XmlNode(reinterpret_cast<xmlNodePtr>(NewEmptyDocument()));
-        return false;
-    }
-    node_ = XmlNode(reinterpret_cast<xmlNodePtr>(document));
-    return true;
+bool XmlDocument::loadXml(std::string_view text) { return takeParsed(ParseText(text)); }
+
+bool XmlDocument::takeParsed(_xmlDoc* parsed) {
+    node_ = XmlNode(reinterpret_cast<xmlNodePtr>(parsed != nullptr ? parsed : NewEmptyDocument()));
+    return parsed != nullptr;
 }
 
 bool XmlDocument::save(const std::string& path) const { return WriteFileAtomically(path, xml()); }

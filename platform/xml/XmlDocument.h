@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+struct _xmlDoc;
 struct _xmlNode;
 
 namespace pixtora {
@@ -132,6 +133,9 @@ public:
                                              const std::string& readableFolder = {}) const;
 
 private:
+    // Holds the parsed document, or an empty one when parsing failed; true for the former.
+    bool takeParsed(_xmlDoc* parsed);
+
     XmlNode node_;
 };
 
