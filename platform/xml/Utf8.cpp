@@ -1,5 +1,6 @@
 #include "platform/xml/Utf8.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace pixtora {
@@ -53,6 +54,12 @@ bool AllowedInXml(std::uint32_t c) {
 }  // namespace
 
 std::string XmlSafeText(std::string_view text) {
+    // Most texts are printable ASCII, which a document holds as it is.
+    const bool printableAscii = std::all_of(text.begin(), text.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return (byte >= 0x20 && byte < 0x80) || byte == '\t' || byte == '\n' || byte == '\r';
+    });
+    if (printableAscii) return std::string(text);
     std::string safe;
     safe.reserve(text.size());
     for (std::size_t position = 0; position < text.size();) {

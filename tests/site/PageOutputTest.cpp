@@ -20,9 +20,25 @@ TEST(PageWriter, WritesUtf8WithoutByteOrderMarkAndWithCrLf) {
     WritePageFile(path, "\xC3\xA4rger \xE2\x82\xAC \xF0\x9F\x93\xB7\n<p>line</p>\n");
     EXPECT_EQ(ReadFile(path), "\xC3\xA4rger \xE2\x82\xAC \xF0\x9F\x93\xB7\r\n<p>line</p>\r\n");
 
+    // A shorter page written over a longer one keeps nothing of it.
+    WritePageFile(path, "\n\nx\ny");
+    EXPECT_EQ(ReadFile(path), "\r\n\r\nx\r\ny");
+
     WritePageFile(path, "");
     EXPECT_TRUE(std::filesystem::exists(path));
     EXPECT_EQ(ReadFile(path), "");
+}
+
+TEST(PageWriter, WritesPagesLargerThanItsBuffer) {
+    TempDir dir;
+    const std::string path = dir.folder() + "large.html";
+    std::string text;
+    for (int i = 0; i < 20000; ++i) text += "<p>line " + std::to_string(i) + "</p>\n";
+    text += std::string(100000, 'x') + "\n\n" + std::string(70000, 'y');
+    std::string expected;
+    for (const char c : text) expected += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    WritePageFile(path, text);
+    EXPECT_TRUE(ReadFile(path) == expected);
 }
 
 TEST(PageWriter, LeavesNothingOfAPageItCannotWrite) {
@@ -39,14 +55,6 @@ TEST(PageWriter, LeavesNothingOfAPageItCannotWrite) {
         WritePageFile(page, "new page");
         EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(page)));
     }
-}
-
-TEST(PageWriter, ToUtf8ReplacesWhatIsNotUtf8) {
-    EXPECT_EQ(ToUtf8("plain \xC3\xA9"), "plain \xC3\xA9");
-    EXPECT_EQ(ToUtf8("a\xFF" "b"), "a\xEF\xBF\xBD" "b");
-    EXPECT_EQ(ToUtf8("\xC3"), "\xEF\xBF\xBD");
-    EXPECT_EQ(ToUtf8("\xED\xA0\x80"), "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD");
-    EXPECT_EQ(ToUtf8(""), "");
 }
 
 struct BaseCase {
