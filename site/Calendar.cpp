@@ -37,7 +37,7 @@ void SiteRenderer::BuildCalendar(CTime t, CTime monthStart, const XmlDocument& l
     const int nextWeekday = LocalTimeOf(nextMonthStart).tm_wday;
     const CTime gridEnd = nextWeekday == 0 ? nextMonthStart : MidnightPlusDays(nextMonthStart, 7 - nextWeekday);
 
-    XmlDocument document;
+    const XmlDocument& document = builderDocument_;
     calendar = document.createElement("calendar");
     AppendTextElement(calendar, document, "month", FormatTime(t, "%B %Y"));
 

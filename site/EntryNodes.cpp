@@ -11,7 +11,7 @@ namespace pixtora {
 void SiteRenderer::BuildEntryElement(const std::string& outext, const std::string& out,
                                      const EntryIndex::Entry& indexed, bool withThumbnail, XmlNode& result) {
     const XmlNode& entry = indexed.node;
-    XmlDocument document;
+    const XmlDocument& document = builderDocument_;
     result = document.createElement("entry");
 
     const std::string title = RequireChild(entry, "title", "unable to do xpath").text();
@@ -50,7 +50,7 @@ XmlNode SiteRenderer::EntryNode(const std::string& outext, const std::string& ou
 
 XmlNode SiteRenderer::CreateImageNode(const XmlNode& entry, const std::string& sourceType,
                                       const std::string& elementName, ImageNodeKind kind) {
-    XmlDocument document;
+    const XmlDocument& document = builderDocument_;
     const XmlNode source = FindImageSource(entry, sourceType);
     if (!source) throw ShortError("unable to do xpath");
     const std::string name = RequireAttribute(source, "name", "unable to get name attribute");

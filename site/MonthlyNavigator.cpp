@@ -45,7 +45,7 @@ XmlNode SiteRenderer::GetMonthlyNavigatorNode(CTime t, const std::string& out, i
 void SiteRenderer::BuildMonthlyNavigator(CTime t, CTime monthStart, const std::string& out, int count,
                                          const XmlDocument& log, XmlNode& nav) {
     const EntryIndex& index = Entries(log);
-    XmlDocument document;
+    const XmlDocument& document = builderDocument_;
     nav = document.createElement("nav");
     nav.setAttribute("type", "monthly");
     const auto hasEntries = [&](CTime from, CTime to) {
@@ -93,7 +93,7 @@ void SiteRenderer::BuildMonthlyNavigator(CTime t, CTime monthStart, const std::s
 XmlNode SiteRenderer::CreateMonthlyNavFileNode(const std::string& out, CTime t) {
     XmlNode file;
     try {
-        XmlDocument document;
+        const XmlDocument& document = builderDocument_;
         file = document.createElement("file");
         AppendTextElement(file, document, "title", FormatTime(t, "%B %Y"));
         AppendTextElement(file, document, "date", FormatTime(t, "%Y-%m-%d"));

@@ -23,7 +23,7 @@ XmlNode SiteRenderer::GetSingleNavigatorNode(CTime t, const std::string& outext,
     XmlNode nav;
     try {
         const EntryIndex& index = Entries(log);
-        XmlDocument document;
+        const XmlDocument& document = builderDocument_;
         nav = document.createElement("nav");
         nav.setAttribute("type", "single");
         BuildSingleNavigator(index, t, outext, count, nav);
@@ -83,8 +83,8 @@ XmlNode SiteRenderer::CreateNavFileNode(const std::string& outext, const XmlNode
 XmlNode SiteRenderer::NavFile(const std::string& outext, const EntryIndex::Entry& indexed) {
     const XmlNode& entry = indexed.node;
     try {
-        XmlDocument document;
-        XmlNode file = document.appendChild(document.createElement("file"));
+        const XmlDocument& document = builderDocument_;
+        XmlNode file = document.createElement("file");
 
         const std::string title = RequireChild(entry, "title", "unable to do xpath").text();
         AppendTextElement(file, document, "title", title.empty() ? "No Title" : title);

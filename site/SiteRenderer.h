@@ -199,6 +199,9 @@ private:
     void BuildSingleNavigator(const EntryIndex& index, CTime t, const std::string& outext, int count, XmlNode& nav);
 
     std::unique_ptr<EntryIndex> entries_;
+    // The document the node builders make their elements in, outside its tree; a page
+    // takes them over when they are appended to it.
+    XmlDocument builderDocument_;
     // The page kinds whose stylesheet failed in this publish.
     std::set<PageKind> failedKinds_;
 };
