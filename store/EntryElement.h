@@ -15,6 +15,10 @@ std::string EntryKeyQuery(const std::string& key);
 // caption (CDATA), title, cameramake, author and the image's two sources.
 XmlNode BuildEntryElement(const XmlDocument& document, const LogEntry& entry);
 
+// Whether the element is, node for node, what BuildEntryElement makes of the entry, so
+// that a save writes the same bytes for it as for a new one built from the entry.
+bool IsBuiltForm(const XmlNode& element, const LogEntry& entry);
+
 // Fills entry from an entry element: the date as its columns give it, the four texts
 // and the image fields found. Raises ShortError with the reading's messages, or
 // TimeConversionError for a date that cannot be represented.

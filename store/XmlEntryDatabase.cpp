@@ -24,6 +24,12 @@ bool SameFile(const std::string& a, const std::string& b) {
     return a == b || std::filesystem::equivalent(a, b, error);
 }
 
+// An entry that could be read, with its element.
+struct ReadEntry {
+    LogEntry record;
+    XmlNode element;
+};
+
 void NoteFirst(std::optional<Message>& first, Message message) {
     if (!first) first = std::move(message);
 }
@@ -177,28 +183,32 @@ int XmlEntryDatabase::SortBackingXml() {
         // Every entry is read before the document changes. An entry that cannot be read
         // is kept as it stands, after the sorted ones and in its stored order, so that
         // nothing of it is lost; the box of the first one is shown once.
-        LogEntryList records;
-        records.reserve(elements->size());
+        std::vector<ReadEntry> readable;
+        readable.reserve(elements->size());
         XmlNodeList unreadable;
         std::optional<Message> firstFailure;
         for (const XmlNode& element : *elements) {
             std::optional<LogEntry> record = ReadForSort(element, firstFailure);
             if (record) {
-                records.push_back(std::move(*record));
+                readable.push_back({std::move(*record), element});
             } else {
                 unreadable.push_back(element);
             }
         }
         if (firstFailure) ShowMessage(firstFailure->text, firstFailure->caption);
 
-        std::stable_sort(records.begin(), records.end(), LaterFirst);
+        std::stable_sort(readable.begin(), readable.end(),
+                         [](const ReadEntry& a, const ReadEntry& b) { return LaterFirst(a.record, b.record); });
         for (const XmlNode& element : *elements) element.parentNode().removeChild(element);
         XmlNode root = document_.documentElement();
         // Of the entries with one key (adjacent after the sort) the last one in document
-        // order stays, in the place of the first.
-        for (std::size_t i = 0; i < records.size(); ++i) {
-            if (i + 1 < records.size() && records[i + 1].date == records[i].date) continue;
-            root.appendChild(BuildEntryElement(document_, records[i]));
+        // order stays, in the place of the first. An element already in the form a new
+        // one would have moves into its place; only the others are built anew.
+        for (std::size_t i = 0; i < readable.size(); ++i) {
+            if (i + 1 < readable.size() && readable[i + 1].record.date == readable[i].record.date) continue;
+            const ReadEntry& entry = readable[i];
+            root.appendChild(IsBuiltForm(entry.element, entry.record) ? entry.element
+                                                                      : BuildEntryElement(document_, entry.record));
         }
         for (const XmlNode& element : unreadable) root.appendChild(element);
     } catch (...) {

@@ -30,6 +30,21 @@ std::string TakeXmlString(xmlChar* text) {
     return result;
 }
 
+// The text of a node made of one text or CDATA section, read in place; nothing for
+// any other node, whose text has to be put together.
+std::optional<std::string_view> SingleText(xmlNodePtr node) {
+    if (node == nullptr || node->next != nullptr) return std::nullopt;
+    if (node->type != XML_TEXT_NODE && node->type != XML_CDATA_SECTION_NODE) return std::nullopt;
+    return node->content == nullptr ? std::string_view() : std::string_view(reinterpret_cast<const char*>(node->content));
+}
+
+// An attribute's value: its one text read in place, or its parts put together.
+std::string AttributeValue(xmlAttrPtr attribute) {
+    if (attribute->children == nullptr) return {};
+    if (const std::optional<std::string_view> text = SingleText(attribute->children)) return std::string(*text);
+    return TakeXmlString(xmlNodeListGetString(attribute->doc, attribute->children, 1));
+}
+
 // Whether a document's text begins with an XML declaration (after a byte-order mark).
 bool StartsWithDeclaration(std::string_view text) {
     if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
@@ -142,10 +157,51 @@ XmlNode::~XmlNode() {
 
 bool XmlNode::isElement() const { return node_ != nullptr && node_->type == XML_ELEMENT_NODE; }
 
+XmlNodeKind XmlNode::kind() const {
+    if (node_ == nullptr) return XmlNodeKind::Other;
+    switch (node_->type) {
+        case XML_ELEMENT_NODE: return XmlNodeKind::Element;
+        case XML_TEXT_NODE: return XmlNodeKind::Text;
+        case XML_CDATA_SECTION_NODE: return XmlNodeKind::CDATASection;
+        default: return XmlNodeKind::Other;
+    }
+}
+
+bool XmlNode::isPlainElement() const {
+    if (!isElement() || node_->ns != nullptr || node_->nsDef != nullptr) return false;
+    for (xmlAttrPtr attribute = node_->properties; attribute != nullptr; attribute = attribute->next) {
+        if (attribute->ns != nullptr) return false;
+        for (xmlNodePtr part = attribute->children; part != nullptr; part = part->next) {
+            if (part->type != XML_TEXT_NODE) return false;
+        }
+    }
+    return true;
+}
+
+bool XmlNode::hasAttributes(const std::vector<std::pair<std::string_view, std::string_view>>& expected) const {
+    if (!isElement()) return false;
+    xmlAttrPtr attribute = node_->properties;
+    for (const auto& [name, value] : expected) {
+        if (attribute == nullptr || attribute->ns != nullptr || name != reinterpret_cast<const char*>(attribute->name) ||
+            AttributeValue(attribute) != value) {
+            return false;
+        }
+        attribute = attribute->next;
+    }
+    return attribute == nullptr;
+}
+
 std::string XmlNode::name() const { return node_ == nullptr ? std::string() : FromXml(node_->name); }
 
 std::string XmlNode::text() const {
     if (node_ == nullptr) return {};
+    if (node_->type == XML_TEXT_NODE || node_->type == XML_CDATA_SECTION_NODE) {
+        return node_->content == nullptr ? std::string() : FromXml(node_->content);
+    }
+    if (node_->type == XML_ELEMENT_NODE) {
+        if (node_->children == nullptr) return {};
+        if (const std::optional<std::string_view> single = SingleText(node_->children)) return std::string(*single);
+    }
     return TakeXmlString(xmlNodeGetContent(node_));
 }
 
@@ -180,7 +236,7 @@ std::optional<std::string> XmlNode::attribute(std::string_view name) const {
     const std::string key(name);
     xmlAttrPtr attribute = xmlHasProp(node_, Xml(key));
     if (attribute == nullptr || attribute->type != XML_ATTRIBUTE_NODE) return std::nullopt;
-    return TakeXmlString(xmlNodeListGetString(node_->doc, attribute->children, 1));
+    return AttributeValue(attribute);
 }
 
 void XmlNode::setAttribute(std::string_view name, std::string_view value) {

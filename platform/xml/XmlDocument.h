@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 struct _xmlDoc;
@@ -13,6 +14,9 @@ namespace pixtora {
 
 class XmlDocument;
 class XmlNode;
+
+// What kind of node a handle holds.
+enum class XmlNodeKind { Element, Text, CDATASection, Other };
 
 // The nodes a path query selected, in document order. The list holds its nodes, so it
 // stays complete while they are removed from the document.
@@ -37,6 +41,14 @@ public:
 
     // True for an element node.
     bool isElement() const;
+    // The node's kind; Other for the empty handle.
+    XmlNodeKind kind() const;
+    // True for an element that a save writes exactly as its name, attributes and
+    // children say: neither it nor its attributes are in a namespace, it declares none,
+    // and no attribute value holds an entity reference.
+    bool isPlainElement() const;
+    // Whether the element's attributes are exactly these names and values, in this order.
+    bool hasAttributes(const std::vector<std::pair<std::string_view, std::string_view>>& expected) const;
     // The element's name as created, prefix included ("pb:thumb").
     std::string name() const;
     // All text below the node, CDATA content included.

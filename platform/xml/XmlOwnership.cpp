@@ -4,6 +4,7 @@
 #include <libxslt/xslt.h>
 #include <libxslt/xsltutils.h>
 
+#include <cstdint>
 #include <mutex>
 #include <unordered_map>
 #include <unordered_set>
@@ -26,7 +27,6 @@ struct DocumentState {
 struct Registry {
     std::mutex mutex;
     std::unordered_map<xmlDocPtr, DocumentState> documents;
-    std::unordered_map<xmlNodePtr, int> nodeHandles;
 };
 
 Registry& TheRegistry() {
@@ -38,16 +38,22 @@ bool IsDocumentNode(xmlNodePtr node) {
     return node->type == XML_DOCUMENT_NODE || node->type == XML_HTML_DOCUMENT_NODE;
 }
 
+// The handles held on a node, kept in the node's field for application data, which
+// neither libxml2 nor libxslt touches and which a copy of the node starts empty.
+int HandlesOn(xmlNodePtr node) { return static_cast<int>(reinterpret_cast<std::intptr_t>(node->_private)); }
+
+void SetHandlesOn(xmlNodePtr node, int handles) {
+    node->_private = reinterpret_cast<void*>(static_cast<std::intptr_t>(handles));
+}
+
 // The handles held on node and every descendant (attributes never carry handles).
-int HandlesInSubtree(const Registry& registry, xmlNodePtr node) {
+int HandlesInSubtree(xmlNodePtr node) {
     int count = 0;
     std::vector<xmlNodePtr> pending{node};
     while (!pending.empty()) {
         xmlNodePtr current = pending.back();
         pending.pop_back();
-        if (auto found = registry.nodeHandles.find(current); found != registry.nodeHandles.end()) {
-            count += found->second;
-        }
+        count += HandlesOn(current);
         for (xmlNodePtr child = current->children; child != nullptr; child = child->next) {
             pending.push_back(child);
         }
@@ -75,9 +81,9 @@ void AddHandles(Registry& registry, xmlDocPtr document, int count) {
 void FreeIfUnreachable(Registry& registry, xmlNodePtr node) {
     xmlNodePtr top = node;
     while (top->parent != nullptr) top = top->parent;
-    if (IsDocumentNode(top) || registry.nodeHandles.count(top) != 0) return;
+    if (IsDocumentNode(top) || HandlesOn(top) != 0) return;
     DocumentState& state = registry.documents[top->doc];
-    if (state.detached.count(top) == 0 || HandlesInSubtree(registry, top) != 0) return;
+    if (state.detached.count(top) == 0 || HandlesInSubtree(top) != 0) return;
     state.detached.erase(top);
     xmlFreeNode(top);
 }
@@ -108,7 +114,7 @@ bool MoveToDocument(Registry& registry, xmlNodePtr node, xmlDocPtr target) {
     if (source == target) return true;
     if (xmlDOMWrapAdoptNode(nullptr, source, node, target, nullptr, 0) != 0) return false;
     registry.documents[source].detached.erase(node);
-    const int handles = HandlesInSubtree(registry, node);
+    const int handles = HandlesInSubtree(node);
     AddHandles(registry, target, handles);
     AddHandles(registry, source, -handles);
     return true;
@@ -141,7 +147,7 @@ void InitialiseLibraries() {
 void Retain(xmlNodePtr node) {
     Registry& registry = TheRegistry();
     std::lock_guard lock(registry.mutex);
-    if (!IsDocumentNode(node)) ++registry.nodeHandles[node];
+    if (!IsDocumentNode(node)) SetHandlesOn(node, HandlesOn(node) + 1);
     ++registry.documents[node->doc].handles;
 }
 
@@ -150,11 +156,9 @@ void Release(xmlNodePtr node) {
     std::lock_guard lock(registry.mutex);
     xmlDocPtr document = node->doc;
     if (!IsDocumentNode(node)) {
-        auto found = registry.nodeHandles.find(node);
-        if (--found->second == 0) {
-            registry.nodeHandles.erase(found);
-            FreeIfUnreachable(registry, node);
-        }
+        const int handles = HandlesOn(node) - 1;
+        SetHandlesOn(node, handles);
+        if (handles == 0) FreeIfUnreachable(registry, node);
     }
     AddHandles(registry, document, -1);
 }
