@@ -27,8 +27,9 @@ struct SaveCase {
 class SavedBytesTest : public DatabaseTest, public ::testing::WithParamInterface<SaveCase> {};
 
 // Every case the sort handles keeps the bytes a save has always written: the order,
-// the collapse of entries with one key, entries that cannot be read, caption sections
-// and entries in forms the log does not write itself.
+// the collapse of entries with one key, entries that cannot be read, caption sections,
+// characters the declared encoding cannot hold and entries in forms the log does not
+// write itself.
 TEST_P(SavedBytesTest, SavesTheBytesItAlwaysHas) {
     WriteFile(path(), GetParam().file);
     database.LoadDatabase(path());
@@ -122,6 +123,16 @@ const SaveCase kSaveCases[] = {
          Written("2006-01-02 10:00:00", "b") + "</log>",
      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<log>" + Written("2006-01-02 10:00:00", "b") +
          Written("2006-01-01 10:00:00", "a") + "</log>",
+     {}},
+    {"Latin1",
+     "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<log>" +
+         Written("2006-01-01 10:00:00", "caf\xE9", "<![CDATA[\xE9t\xE9 ]]>&#8364;<![CDATA[ 5 ]]]]><![CDATA[>]]>&#x4E2D;") +
+         Written("2006-01-02 10:00:00", "b", "<![CDATA[\xE9]]>") + Written("2006-01-03 10:00:00", "&#8364;") +
+         "</log>",
+     "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<log>" + Written("2006-01-03 10:00:00", "&#8364;") +
+         Written("2006-01-02 10:00:00", "b", "<![CDATA[\xE9]]>") +
+         Written("2006-01-01 10:00:00", "caf\xE9", "<![CDATA[\xE9t\xE9 ]]>&#8364;<![CDATA[ 5 ]]]]><![CDATA[>]]>&#20013;") +
+         "</log>",
      {}},
 };
 
