@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <new>
 #include <utility>
 
 #include "platform/AtomicFile.h"
@@ -113,25 +114,39 @@ xmlDocPtr ParseFile(const std::string& path) {
     return document;
 }
 
+// The text a save writes, gathered as libxml2 hands it over piece by piece; false once
+// it could not be held, which ends the save.
+struct SavedText {
+    std::string text;
+    bool complete = true;
+};
+
+int AppendSavedText(void* context, const char* bytes, int length) {
+    auto* saved = static_cast<SavedText*>(context);
+    try {
+        saved->text.append(bytes, static_cast<std::size_t>(length));
+        return length;
+    } catch (const std::bad_alloc&) {
+        saved->complete = false;
+        return -1;
+    }
+}
+
 std::string Serialise(xmlDocPtr document) {
     const bool declaration = xml_detail::HasDeclaration(document);
     const char* encoding =
         declaration && document->encoding != nullptr ? reinterpret_cast<const char*>(document->encoding) : "UTF-8";
     const xml_detail::DocumentCopy encodable = xml_detail::CopyWithEncodableCdata(document, encoding);
-    xmlBufferPtr buffer = xmlBufferCreate();
-    if (buffer == nullptr) throw std::bad_alloc();
-    xmlSaveCtxtPtr context = xmlSaveToBuffer(buffer, encoding, declaration ? 0 : XML_SAVE_NO_DECL);
-    std::string result;
-    if (context != nullptr) {
-        xmlSaveDoc(context, encodable ? encodable.get() : document);
-        xmlSaveClose(context);
-        result.assign(reinterpret_cast<const char*>(xmlBufferContent(buffer)),
-                      static_cast<std::size_t>(xmlBufferLength(buffer)));
-    }
-    xmlBufferFree(buffer);
+    SavedText saved;
+    xmlSaveCtxtPtr context =
+        xmlSaveToIO(AppendSavedText, nullptr, &saved, encoding, declaration ? 0 : XML_SAVE_NO_DECL);
+    if (context == nullptr) return {};
+    xmlSaveDoc(context, encodable ? encodable.get() : document);
+    xmlSaveClose(context);
+    if (!saved.complete) throw std::bad_alloc();
     // libxml2 ends a document with a line feed; the log is written without one.
-    if (!result.empty() && result.back() == '\n') result.pop_back();
-    return result;
+    if (!saved.text.empty() && saved.text.back() == '\n') saved.text.pop_back();
+    return std::move(saved.text);
 }
 
 }  // namespace
