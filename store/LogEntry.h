@@ -27,9 +27,6 @@ struct LogEntry {
     std::int32_t thumbHeight = 0;
 };
 
-// Entries are ordered by date alone, the later date first.
-inline bool LaterFirst(const LogEntry& a, const LogEntry& b) { return a.date > b.date; }
-
 using LogEntryList = std::vector<LogEntry>;
 
 }  // namespace pixtora

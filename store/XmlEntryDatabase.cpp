@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 
 #include "platform/MessageBox.h"
 #include "store/EntryElement.h"
@@ -24,10 +25,12 @@ bool SameFile(const std::string& a, const std::string& b) {
     return a == b || std::filesystem::equivalent(a, b, error);
 }
 
-// An entry that could be read, with its element.
-struct ReadEntry {
-    LogEntry record;
-    XmlNode element;
+// An entry that could be read, as the sort orders it: its key's time, its element, and
+// the record to build it anew from when the element is not in the form a save writes.
+struct SortedEntry {
+    CTime date;
+    const XmlNode* element;
+    std::unique_ptr<LogEntry> rebuilt;
 };
 
 void NoteFirst(std::optional<Message>& first, Message message) {
@@ -183,32 +186,35 @@ int XmlEntryDatabase::SortBackingXml() {
         // Every entry is read before the document changes. An entry that cannot be read
         // is kept as it stands, after the sorted ones and in its stored order, so that
         // nothing of it is lost; the box of the first one is shown once.
-        std::vector<ReadEntry> readable;
+        std::vector<SortedEntry> readable;
         readable.reserve(elements->size());
         XmlNodeList unreadable;
         std::optional<Message> firstFailure;
         for (const XmlNode& element : *elements) {
             std::optional<LogEntry> record = ReadForSort(element, firstFailure);
-            if (record) {
-                readable.push_back({std::move(*record), element});
-            } else {
+            if (!record) {
                 unreadable.push_back(element);
+                continue;
             }
+            const CTime date = record->date;
+            std::unique_ptr<LogEntry> rebuilt;
+            if (!IsBuiltForm(element, *record)) rebuilt = std::make_unique<LogEntry>(std::move(*record));
+            readable.push_back({date, &element, std::move(rebuilt)});
         }
         if (firstFailure) ShowMessage(firstFailure->text, firstFailure->caption);
 
+        // Entries are ordered by date alone, the later date first.
         std::stable_sort(readable.begin(), readable.end(),
-                         [](const ReadEntry& a, const ReadEntry& b) { return LaterFirst(a.record, b.record); });
+                         [](const SortedEntry& a, const SortedEntry& b) { return a.date > b.date; });
         for (const XmlNode& element : *elements) element.parentNode().removeChild(element);
         XmlNode root = document_.documentElement();
         // Of the entries with one key (adjacent after the sort) the last one in document
         // order stays, in the place of the first. An element already in the form a new
         // one would have moves into its place; only the others are built anew.
         for (std::size_t i = 0; i < readable.size(); ++i) {
-            if (i + 1 < readable.size() && readable[i + 1].record.date == readable[i].record.date) continue;
-            const ReadEntry& entry = readable[i];
-            root.appendChild(IsBuiltForm(entry.element, entry.record) ? entry.element
-                                                                      : BuildEntryElement(document_, entry.record));
+            if (i + 1 < readable.size() && readable[i + 1].date == readable[i].date) continue;
+            const SortedEntry& entry = readable[i];
+            root.appendChild(entry.rebuilt ? BuildEntryElement(document_, *entry.rebuilt) : *entry.element);
         }
         for (const XmlNode& element : unreadable) root.appendChild(element);
     } catch (...) {
