@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -50,6 +51,30 @@ bool MayReplace(const std::string& path) {
     return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
 }
 
+// Gathers the pieces it is given into writes of a useful size.
+class BufferedFile {
+public:
+    explicit BufferedFile(int fd) : fd_(fd) { buffer_.reserve(kSize); }
+
+    bool Write(std::string_view bytes) {
+        if (buffer_.size() + bytes.size() > kSize && !Flush()) return false;
+        if (bytes.size() >= kSize) return WriteAll(fd_, bytes);
+        buffer_.append(bytes);
+        return true;
+    }
+
+    bool Flush() {
+        const bool ok = WriteAll(fd_, buffer_);
+        buffer_.clear();
+        return ok;
+    }
+
+private:
+    static constexpr std::size_t kSize = 1 << 16;
+    int fd_;
+    std::string buffer_;
+};
+
 mode_t ModeFor(const std::string& path, mode_t requested) {
     if (requested != 0) return requested;
     struct stat existing {};
@@ -62,6 +87,11 @@ mode_t ModeFor(const std::string& path, mode_t requested) {
 }  // namespace
 
 bool WriteFileAtomically(const std::string& linkOrFile, std::string_view bytes, mode_t mode) {
+    return WriteFileAtomically(linkOrFile, [bytes](const ByteSink& sink) { return sink(bytes); }, mode);
+}
+
+bool WriteFileAtomically(const std::string& linkOrFile, const std::function<bool(const ByteSink& sink)>& produce,
+                         mode_t mode) {
     // One writer at a time: the temporary name is fixed, and the publish worker and the
     // user-interface thread may both save.
     static std::mutex writing;
@@ -73,7 +103,17 @@ bool WriteFileAtomically(const std::string& linkOrFile, std::string_view bytes, 
     const std::string temporary = path + ".saving";
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0) return false;
-    bool ok = ::fchmod(fd, ModeFor(path, mode)) == 0 && WriteAll(fd, bytes) && ::fsync(fd) == 0;
+    bool ok = false;
+    try {
+        BufferedFile file(fd);
+        ok = ::fchmod(fd, ModeFor(path, mode)) == 0 &&
+             produce([&file](std::string_view piece) { return file.Write(piece); }) && file.Flush() &&
+             ::fsync(fd) == 0;
+    } catch (...) {
+        ::close(fd);
+        ::unlink(temporary.c_str());
+        throw;
+    }
     ok = (::close(fd) == 0) && ok;
     if (ok) ok = std::rename(temporary.c_str(), path.c_str()) == 0;
     if (!ok) ::unlink(temporary.c_str());

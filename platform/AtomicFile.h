@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <sys/types.h>
@@ -14,6 +15,15 @@ namespace pixtora {
 // is 0 (a new file then follows the umask). False, with the file untouched, when the
 // user may not write the file or the links lead in a circle.
 bool WriteFileAtomically(const std::string& path, std::string_view bytes, mode_t mode = 0);
+
+// Takes the bytes of a file piece by piece; false when they could not be written.
+using ByteSink = std::function<bool(std::string_view bytes)>;
+
+// As above, with the bytes that produce hands to its sink, so that a large file is never
+// held whole in memory. produce returns false when it could not make all the bytes; the
+// old file then stays as it was.
+bool WriteFileAtomically(const std::string& path, const std::function<bool(const ByteSink& sink)>& produce,
+                         mode_t mode = 0);
 
 // Creates the file at path with bytes and mode, whole or not at all, and never over an
 // existing file: the bytes are flushed to a temporary file in the same folder, which is

@@ -114,39 +114,60 @@ xmlDocPtr ParseFile(const std::string& path) {
     return document;
 }
 
-// The text a save writes, gathered as libxml2 hands it over piece by piece; false once
-// it could not be held, which ends the save.
-struct SavedText {
-    std::string text;
-    bool complete = true;
-};
+// Hands the text of a save on as libxml2 writes it, holding back a line feed at the end
+// of each piece until more follows: libxml2 ends a document with one, and the log is
+// written without it. Notes a sink that failed, or text that could not be held, which
+// ends the save.
+class SavedTextSink {
+public:
+    explicit SavedTextSink(const ByteSink& sink) : sink_(sink) {}
 
-int AppendSavedText(void* context, const char* bytes, int length) {
-    auto* saved = static_cast<SavedText*>(context);
-    try {
-        saved->text.append(bytes, static_cast<std::size_t>(length));
-        return length;
-    } catch (const std::bad_alloc&) {
-        saved->complete = false;
+    static int Write(void* context, const char* bytes, int length) {
+        auto* self = static_cast<SavedTextSink*>(context);
+        try {
+            if (self->Pass(std::string_view(bytes, static_cast<std::size_t>(length)))) return length;
+        } catch (const std::bad_alloc&) {
+            self->outOfMemory_ = true;
+        }
+        self->failed_ = true;
         return -1;
     }
-}
 
-std::string Serialise(xmlDocPtr document) {
+    // Whether every piece went on; raises std::bad_alloc when one could not be held.
+    bool Complete() const {
+        if (outOfMemory_) throw std::bad_alloc();
+        return !failed_;
+    }
+
+private:
+    bool Pass(std::string_view piece) {
+        if (piece.empty()) return true;
+        if (heldLineFeed_ && !sink_("\n")) return false;
+        heldLineFeed_ = piece.back() == '\n';
+        if (heldLineFeed_) piece.remove_suffix(1);
+        return piece.empty() || sink_(piece);
+    }
+
+    const ByteSink& sink_;
+    bool heldLineFeed_ = false;
+    bool failed_ = false;
+    bool outOfMemory_ = false;
+};
+
+// Writes a document as a log is saved: with its declaration and in its declared encoding
+// when it has one, else in UTF-8 without one; false when the sink failed.
+bool Serialise(xmlDocPtr document, const ByteSink& sink) {
     const bool declaration = xml_detail::HasDeclaration(document);
     const char* encoding =
         declaration && document->encoding != nullptr ? reinterpret_cast<const char*>(document->encoding) : "UTF-8";
     const xml_detail::DocumentCopy encodable = xml_detail::CopyWithEncodableCdata(document, encoding);
-    SavedText saved;
+    SavedTextSink saved(sink);
     xmlSaveCtxtPtr context =
-        xmlSaveToIO(AppendSavedText, nullptr, &saved, encoding, declaration ? 0 : XML_SAVE_NO_DECL);
-    if (context == nullptr) return {};
+        xmlSaveToIO(SavedTextSink::Write, nullptr, &saved, encoding, declaration ? 0 : XML_SAVE_NO_DECL);
+    if (context == nullptr) return false;
     xmlSaveDoc(context, encodable ? encodable.get() : document);
     xmlSaveClose(context);
-    if (!saved.complete) throw std::bad_alloc();
-    // libxml2 ends a document with a line feed; the log is written without one.
-    if (!saved.text.empty() && saved.text.back() == '\n') saved.text.pop_back();
-    return std::move(saved.text);
+    return saved.Complete();
 }
 
 }  // namespace
@@ -236,7 +257,14 @@ void XmlNode::setText(std::string_view text) {
 
 std::string XmlNode::xml() const {
     if (node_ == nullptr) return {};
-    if (node_->type == XML_DOCUMENT_NODE) return Serialise(reinterpret_cast<xmlDocPtr>(node_));
+    if (node_->type == XML_DOCUMENT_NODE) {
+        std::string text;
+        Serialise(reinterpret_cast<xmlDocPtr>(node_), [&text](std::string_view piece) {
+            text.append(piece);
+            return true;
+        });
+        return text;
+    }
     xmlBufferPtr buffer = xmlBufferCreate();
     if (buffer == nullptr) throw std::bad_alloc();
     xmlNodeDump(buffer, node_->doc, node_, 0, 0);
@@ -335,7 +363,10 @@ bool XmlDocument::takeParsed(_xmlDoc* parsed) {
     return parsed != nullptr;
 }
 
-bool XmlDocument::save(const std::string& path) const { return WriteFileAtomically(path, xml()); }
+bool XmlDocument::save(const std::string& path) const {
+    const auto document = reinterpret_cast<xmlDocPtr>(node_.node_);
+    return WriteFileAtomically(path, [document](const ByteSink& sink) { return Serialise(document, sink); });
+}
 
 std::string XmlDocument::xml() const { return node_.xml(); }
 

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <stdexcept>
+#include <string>
 #include <sys/stat.h>
 
 #include "tests/support/ScopedOrdinaryUser.h"
@@ -96,6 +98,47 @@ TEST(AtomicFile, AFileTheUserMayNotWriteIsNotReplaced) {
     EXPECT_EQ(ReadFile(file), "old");
     EXPECT_EQ(fs::status(file).permissions(), fs::perms(0444));
     EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{"database.xml"}));
+}
+
+// Pieces of every size, small ones gathered and large ones written at once, make the
+// file in their order.
+TEST(AtomicFile, WritesThePiecesInTheirOrder) {
+    TempDir dir;
+    const auto path = (dir.path() / "log.xml").string();
+    WriteFile(path, "old");
+    std::string expected;
+    const bool written = WriteFileAtomically(path, [&expected](const ByteSink& sink) {
+        for (std::size_t size : {std::size_t{1}, std::size_t{4000}, std::size_t{70000}, std::size_t{0},
+                                 std::size_t{65535}, std::size_t{3}, std::size_t{200000}}) {
+            const std::string piece(size, static_cast<char>('a' + expected.size() % 26));
+            expected += piece;
+            if (!sink(piece)) return false;
+        }
+        return true;
+    });
+    ASSERT_TRUE(written);
+    EXPECT_EQ(ReadFile(path), expected);
+    EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{"log.xml"}));
+}
+
+// A file whose bytes could not all be made, or whose making failed, leaves the old file
+// as it was and no partly written one beside it.
+TEST(AtomicFile, KeepsTheOldFileWhenTheBytesCannotBeMade) {
+    TempDir dir;
+    const auto path = (dir.path() / "log.xml").string();
+    WriteFile(path, "old");
+    const std::string large(300000, 'x');
+    EXPECT_FALSE(WriteFileAtomically(path, [&large](const ByteSink& sink) { return sink(large) && false; }));
+    EXPECT_EQ(ReadFile(path), "old");
+    EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{"log.xml"}));
+    EXPECT_THROW(WriteFileAtomically(path,
+                                     [&large](const ByteSink& sink) -> bool {
+                                         sink(large);
+                                         throw std::runtime_error("out of room");
+                                     }),
+                 std::runtime_error);
+    EXPECT_EQ(ReadFile(path), "old");
+    EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{"log.xml"}));
 }
 
 }  // namespace

@@ -197,6 +197,24 @@ TEST(XmlDocumentFile, SavesWithoutAddedDeclarationOrIndentation) {
     EXPECT_FALSE(document.save((dir.path() / "missing" / "x.xml").string()));
 }
 
+// A document far larger than the pieces libxml2 writes at a time, with line feeds all
+// through it, is saved whole; only the line feed libxml2 ends the document with is left
+// out, also after a comment that follows the root.
+TEST(XmlDocumentFile, SavesALargeDocumentWhole) {
+    std::string body;
+    for (int n = 0; n < 20000; ++n) body += "<t>" + std::string(n % 7, '\n') + std::to_string(n) + "\n</t>";
+    const std::string text = "<!-- first --><log>" + body + "</log><!-- last\n-->";
+    TempDir dir;
+    const auto path = dir.path() / "log.xml";
+    WriteFile(path, text);
+    XmlDocument document;
+    ASSERT_TRUE(document.load(path.string()));
+    ASSERT_TRUE(document.save(path.string()));
+    const std::string expected = "<!-- first -->\n<log>" + body + "</log>\n<!-- last\n-->";
+    EXPECT_EQ(ReadFile(path), expected);
+    EXPECT_EQ(document.xml(), expected);
+}
+
 // A CDATA section cannot hold a character reference, so a character that the declared
 // encoding cannot hold is written outside the section; the file keeps its declaration
 // and Latin-1 text stays as it is where the encoding holds it.
