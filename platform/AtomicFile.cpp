@@ -1,6 +1,5 @@
 #include "platform/AtomicFile.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -11,20 +10,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/BufferedFile.h"
+
 namespace pixtora {
 namespace {
-
-bool WriteAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
-}
 
 // More links in a row than this are taken for a circle.
 constexpr int kMaxLinksFollowed = 40;
@@ -50,30 +39,6 @@ bool MayReplace(const std::string& path) {
     if (::stat(path.c_str(), &existing) != 0) return true;
     return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
 }
-
-// Gathers the pieces it is given into writes of a useful size.
-class BufferedFile {
-public:
-    explicit BufferedFile(int fd) : fd_(fd) { buffer_.reserve(kSize); }
-
-    bool Write(std::string_view bytes) {
-        if (buffer_.size() + bytes.size() > kSize && !Flush()) return false;
-        if (bytes.size() >= kSize) return WriteAll(fd_, bytes);
-        buffer_.append(bytes);
-        return true;
-    }
-
-    bool Flush() {
-        const bool ok = WriteAll(fd_, buffer_);
-        buffer_.clear();
-        return ok;
-    }
-
-private:
-    static constexpr std::size_t kSize = 1 << 16;
-    int fd_;
-    std::string buffer_;
-};
 
 mode_t ModeFor(const std::string& path, mode_t requested) {
     if (requested != 0) return requested;
