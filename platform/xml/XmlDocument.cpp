@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <exception>
 #include <new>
 #include <utility>
 
@@ -116,8 +117,8 @@ xmlDocPtr ParseFile(const std::string& path) {
 
 // Hands the text of a save on as libxml2 writes it, holding back a line feed at the end
 // of each piece until more follows: libxml2 ends a document with one, and the log is
-// written without it. Notes a sink that failed, or text that could not be held, which
-// ends the save.
+// written without it. Notes a sink that failed or raised an error, which ends the save;
+// the error is raised again once libxml2 has let go of the save.
 class SavedTextSink {
 public:
     explicit SavedTextSink(const ByteSink& sink) : sink_(sink) {}
@@ -126,16 +127,16 @@ public:
         auto* self = static_cast<SavedTextSink*>(context);
         try {
             if (self->Pass(std::string_view(bytes, static_cast<std::size_t>(length)))) return length;
-        } catch (const std::bad_alloc&) {
-            self->outOfMemory_ = true;
+        } catch (...) {
+            self->error_ = std::current_exception();
         }
         self->failed_ = true;
         return -1;
     }
 
-    // Whether every piece went on; raises std::bad_alloc when one could not be held.
+    // Whether every piece went on; raises the error a piece met.
     bool Complete() const {
-        if (outOfMemory_) throw std::bad_alloc();
+        if (error_) std::rethrow_exception(error_);
         return !failed_;
     }
 
@@ -151,7 +152,7 @@ private:
     const ByteSink& sink_;
     bool heldLineFeed_ = false;
     bool failed_ = false;
-    bool outOfMemory_ = false;
+    std::exception_ptr error_;
 };
 
 // Writes a document as a log is saved: with its declaration and in its declared encoding
