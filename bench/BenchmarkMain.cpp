@@ -25,7 +25,7 @@ int RunTask(int argc, char** argv, const Benchmark& benchmark) {
 int RunBenchmark(int argc, char** argv, const Benchmark& benchmark) {
     try {
         if (argc > 1 && argv[1] == kTaskOption) return RunTask(argc, argv, benchmark);
-        const ScratchFolder scratch;
+        const testing::TempDir scratch;
         Report report(benchmark.name);
         benchmark.run(report, scratch);
         return 0;

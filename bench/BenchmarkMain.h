@@ -7,7 +7,7 @@
 
 #include "bench/Comparison.h"
 #include "bench/Report.h"
-#include "bench/ScratchFolder.h"
+#include "tests/support/TempDir.h"
 
 namespace pixtora::bench {
 
@@ -24,7 +24,7 @@ struct Benchmark {
     // Its tasks by name, run through TaskSide.
     std::map<std::string, Task> tasks;
     // Prepares its inputs in the scratch folder, measures and reports.
-    std::function<void(Report& report, const ScratchFolder& scratch)> run;
+    std::function<void(Report& report, const testing::TempDir& scratch)> run;
 };
 
 // main of a benchmark program: runs the task asked for by "--task <name> <arguments>...",

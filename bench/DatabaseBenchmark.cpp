@@ -23,8 +23,8 @@ const CTime kInsideLog = ParseDateTime("2019-01-15 12:00:00");
 
 // A log oldest first, so that its save really sorts; 4 hours apart, so that 100,000
 // entries fit in the years a log can hold.
-std::string LogOf(const ScratchFolder& scratch, int entries) {
-    const std::string path = scratch / ("log-" + std::to_string(entries) + ".xml");
+std::string LogOf(const testing::TempDir& scratch, int entries) {
+    const std::string path = scratch.folder() + ("log-" + std::to_string(entries) + ".xml");
     WriteSyntheticLog(path, entries, LogOrder::OldestFirst, 4);
     return path;
 }
@@ -57,7 +57,7 @@ void SaveTask(const std::vector<std::string>& arguments) {
     database.SaveDatabase(arguments.at(1));
 }
 
-void CompareWithXmllint(Report& report, const ScratchFolder& scratch, int entries) {
+void CompareWithXmllint(Report& report, const testing::TempDir& scratch, int entries) {
     const std::string log = LogOf(scratch, entries);
     const std::string size = Thousands(entries) + " entries";
 
@@ -66,8 +66,8 @@ void CompareWithXmllint(Report& report, const ScratchFolder& scratch, int entrie
     report.Ratio("load, " + size, load, Figure::Wall, 1.15);
     report.Ratio("load, " + size, load, Figure::Memory, 1.2);
 
-    const std::string ours = scratch / "saved-by-us.xml";
-    const std::string theirs = scratch / "saved-by-xmllint.xml";
+    const std::string ours = scratch.folder() + "saved-by-us.xml";
+    const std::string theirs = scratch.folder() + "saved-by-xmllint.xml";
     const Comparison save = Compare(TaskSide("ours", "save", {log, ours}),
                                     CommandSide("xmllint --output", Command{{kXmllint, "--output", theirs, log}, {}}));
     report.Ratio("load + save, " + size, save, Figure::Wall, 1.5);
@@ -76,9 +76,9 @@ void CompareWithXmllint(Report& report, const ScratchFolder& scratch, int entrie
 
 // A save of the loaded log after a new oldest entry was stored last, which the sort has
 // to move into place; the load and the store are not timed.
-Side SaveSide(const ScratchFolder& scratch, int entries) {
+Side SaveSide(const testing::TempDir& scratch, int entries) {
     const std::string log = LogOf(scratch, entries);
-    const std::string copy = scratch / ("saved-" + std::to_string(entries) + ".xml");
+    const std::string copy = scratch.folder() + ("saved-" + std::to_string(entries) + ".xml");
     return Side{Thousands(entries), [log, copy] {
                     XmlEntryDatabase database;
                     database.LoadDatabase(log);
@@ -88,7 +88,7 @@ Side SaveSide(const ScratchFolder& scratch, int entries) {
                 }};
 }
 
-void ReportQueries(Report& report, const ScratchFolder& scratch, int entries) {
+void ReportQueries(Report& report, const testing::TempDir& scratch, int entries) {
     XmlEntryDatabase database;
     database.LoadDatabase(LogOf(scratch, entries));
     const std::string size = Thousands(entries) + " entries";
@@ -112,7 +112,7 @@ void ReportQueries(Report& report, const ScratchFolder& scratch, int entries) {
                  Figure::Wall);
 }
 
-void Run(Report& report, const ScratchFolder& scratch) {
+void Run(Report& report, const testing::TempDir& scratch) {
     for (const int entries : {40000, 100000}) CompareWithXmllint(report, scratch, entries);
     report.Ratio("save (sort included)", Compare(SaveSide(scratch, 40000), SaveSide(scratch, 10000)), Figure::Wall,
                  5.0);

@@ -33,8 +33,8 @@ constexpr const char* kSiteFolder = "site";
 
 // The entry images of a log: kFiles small files in kDays day folders ("2006/01/04/"),
 // two on most days, named as an import names them. Returns the folder holding them.
-std::string WriteImages(const ScratchFolder& scratch) {
-    const fs::path root = scratch / "images";
+std::string WriteImages(const testing::TempDir& scratch) {
+    const fs::path root = scratch.path() / "images";
     const CTime first = ParseDateTime("2006-01-01 10:00:00");
     for (int file = 0; file < kFiles; ++file) {
         const int day = file < 2 * (kFiles - kDays) ? file / 2 : file - (kFiles - kDays);
@@ -110,7 +110,7 @@ std::string CountsByVerb(const std::vector<std::string>& commands) {
     return text;
 }
 
-void Run(Report& report, const ScratchFolder& scratch) {
+void Run(Report& report, const testing::TempDir& scratch) {
     if (!fs::exists(kLftp)) throw std::runtime_error(std::string(kLftp) + " is missing (scripts/setup-deps)");
     const std::string images = WriteImages(scratch);
     testing::FtpServer server;

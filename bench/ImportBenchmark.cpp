@@ -116,9 +116,9 @@ void ImportTask(const std::vector<std::string>& arguments) {
 }
 
 // Our import as a whole process; its peak memory is the one it reports itself.
-Side ImportProcessSide(const ScratchFolder& scratch, const std::string& photo) {
-    Command command = TaskCommand("import", {photo, scratch / "task-db/"});
-    command.output = scratch / "task-peak.txt";
+Side ImportProcessSide(const testing::TempDir& scratch, const std::string& photo) {
+    Command command = TaskCommand("import", {photo, scratch.folder() + "task-db/"});
+    command.output = scratch.folder() + "task-peak.txt";
     return Side{"ours", [command, output = command.output] {
                     Sample sample = TimeCommand(command);
                     std::ifstream(output) >> sample.peakMegabytes;
@@ -128,8 +128,8 @@ Side ImportProcessSide(const ScratchFolder& scratch, const std::string& photo) {
 
 // The 24-megapixel picture, made with convert: a fractal landscape with sensor-like
 // noise, saved at quality 90 (about 11 MB).
-std::string MakePicture(const ScratchFolder& scratch) {
-    const std::string picture = scratch / "picture.jpg";
+std::string MakePicture(const testing::TempDir& scratch) {
+    const std::string picture = scratch.folder() + "picture.jpg";
     TimeCommand(Command{{kConvert, "-seed", "1", "-size", "1500x1000", "plasma:fractal", "-resize", "6000x4000!",
                          "-attenuate", "0.4", "+noise", "Gaussian", "-quality", "90", picture},
                         {}});
@@ -138,9 +138,9 @@ std::string MakePicture(const ScratchFolder& scratch) {
 
 // A copy of the picture with the items a camera writes and a position, written by exiv2;
 // orientation, when not 0, is written too.
-std::string CameraPhoto(const ScratchFolder& scratch, const std::string& picture, const std::string& name,
+std::string CameraPhoto(const testing::TempDir& scratch, const std::string& picture, const std::string& name,
                         int orientation) {
-    const std::string photo = scratch / name;
+    const std::string photo = scratch.folder() + name;
     std::filesystem::copy_file(picture, photo);
     Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(photo, false);
     image->readMetadata();
@@ -193,7 +193,7 @@ ImportGeometry GeometryOf(const std::string& path) {
 std::string Size(std::size_t width, std::size_t height) { return std::to_string(width) + "x" + std::to_string(height); }
 
 // convert making both images from one decoding at the import's scale.
-Side ConvertSide(const ScratchFolder& scratch, const std::string& photo, const ImportGeometry& geometry) {
+Side ConvertSide(const testing::TempDir& scratch, const std::string& photo, const ImportGeometry& geometry) {
     const auto decoded = [&](std::int32_t side) { return std::lround(side * geometry.decodedScale); };
     const std::string crop = std::to_string(decoded(geometry.crop.width)) + "x" +
                              std::to_string(decoded(geometry.crop.height)) + "+" +
@@ -203,18 +203,18 @@ Side ConvertSide(const ScratchFolder& scratch, const std::string& photo, const I
         "convert -define jpeg:size",
         Command{{kConvert, "-define", "jpeg:size=" + Size(hint.width(), hint.height()), photo, "-auto-orient", "(",
                  "+clone", "-crop", crop, "+repage", "-resize", "140x105!", "-strip", "-quality", "75", "-write",
-                 scratch / "convert-thumb.jpg", "+delete", ")", "-units", "PixelsPerInch", "-density", "96x96",
+                 scratch.folder() + "convert-thumb.jpg", "+delete", ")", "-units", "PixelsPerInch", "-density", "96x96",
                  "-scale", Size(geometry.mainSize.width(), geometry.mainSize.height()) + "!", "-sharpen", "1.0x0.6",
-                 "-strip", "-quality", "40", scratch / "convert-main.jpg"},
+                 "-strip", "-quality", "40", scratch.folder() + "convert-main.jpg"},
                 {}});
 }
 
 // vipsthumbnail making each image with one command.
-Side VipsSide(const ScratchFolder& scratch, const std::string& photo, const ImportGeometry& geometry) {
+Side VipsSide(const testing::TempDir& scratch, const std::string& photo, const ImportGeometry& geometry) {
     const std::string script =
-        std::string(kVipsThumbnail) + " '" + photo + "' -s 140x105 -m centre -o '" + (scratch / "vips-thumb.jpg") +
+        std::string(kVipsThumbnail) + " '" + photo + "' -s 140x105 -m centre -o '" + (scratch.folder() + "vips-thumb.jpg") +
         "[Q=75,strip]' && " + kVipsThumbnail + " '" + photo + "' -s " +
-        Size(geometry.mainSize.width(), geometry.mainSize.height()) + " -o '" + (scratch / "vips-main.jpg") +
+        Size(geometry.mainSize.width(), geometry.mainSize.height()) + " -o '" + (scratch.folder() + "vips-main.jpg") +
         "[Q=40,strip]'";
     return CommandSide("vipsthumbnail", Command{{"/bin/sh", "-c", script}, {}});
 }
@@ -298,7 +298,7 @@ std::string QualityText(const std::string& image, const std::string& path, const
 // turned upright and scaled with a Lanczos filter (the main image sharpened alike),
 // beside the quality of the images the import makes from that whole decoding.
 void ReportQuality(Report& report, const std::string& label, const std::string& photo, const ImportGeometry& geometry,
-                   const LogEntry& entry, Importer& importer, const ScratchFolder& scratch) {
+                   const LogEntry& entry, Importer& importer, const testing::TempDir& scratch) {
     Magick::Image whole(photo);
     whole.autoOrient();
     whole.page(Magick::Geometry(0, 0, 0, 0));
@@ -316,18 +316,18 @@ void ReportQuality(Report& report, const std::string& label, const std::string& 
     mainReference.resize(mainSize);
     mainReference.sharpen(1.0, 0.6);
 
-    const std::string wholeThumbnail = scratch / "whole-thumb.jpg";
-    const std::string wholeMain = scratch / "whole-main.jpg";
-    importer.ImportWholeDecoding(photo, scratch / "whole-upright.tif", wholeThumbnail, wholeMain);
+    const std::string wholeThumbnail = scratch.folder() + "whole-thumb.jpg";
+    const std::string wholeMain = scratch.folder() + "whole-main.jpg";
+    importer.ImportWholeDecoding(photo, scratch.folder() + "whole-upright.tif", wholeThumbnail, wholeMain);
     report.Note(label + ": PSNR against a full-size Lanczos reference: " +
                 QualityText("thumbnail", importer.InDatabase(entry.thumbName), wholeThumbnail, thumbnailReference) +
                 "; " + QualityText("main", importer.InDatabase(entry.imageName), wholeMain, mainReference));
 }
 
-void MeasurePhoto(Report& report, const ScratchFolder& scratch, PillowImporter& pillow, const std::string& label,
+void MeasurePhoto(Report& report, const testing::TempDir& scratch, PillowImporter& pillow, const std::string& label,
                   const std::string& photo) {
     const ImportGeometry geometry = GeometryOf(photo);
-    const std::string database = scratch / "db/";
+    const std::string database = scratch.folder() + "db/";
     Importer importer(database);
     const Side oursInProcess = CallSide("ours", [&] { importer.Import(photo); });
     const Side oursAsProcess = ImportProcessSide(scratch, photo);
@@ -339,8 +339,8 @@ void MeasurePhoto(Report& report, const ScratchFolder& scratch, PillowImporter& 
     report.Ratio(what + ", whole processes", convert, Figure::Cpu, 1.0);
     report.Value(what + ", peak memory", convert.measured, Figure::Memory, 40);
     report.Ratio(what + ", in one process", Compare(oursInProcess, Side{"Pillow draft + resize", [&] {
-                                                               return pillow.Import(photo, scratch / "pillow-thumb.jpg",
-                                                                                    scratch / "pillow-main.jpg");
+                                                               return pillow.Import(photo, scratch.folder() + "pillow-thumb.jpg",
+                                                                                    scratch.folder() + "pillow-main.jpg");
                                                            }}),
                  Figure::Wall, 1.0);
     report.Ratio(what + ", whole processes", Compare(oursAsProcess, VipsSide(scratch, photo, geometry)), Figure::Wall,
@@ -354,7 +354,7 @@ void MeasurePhoto(Report& report, const ScratchFolder& scratch, PillowImporter& 
     ReportQuality(report, what, photo, geometry, entry, importer, scratch);
 }
 
-void Run(Report& report, const ScratchFolder& scratch) {
+void Run(Report& report, const testing::TempDir& scratch) {
     const std::string picture = MakePicture(scratch);
     PillowImporter pillow;
     MeasurePhoto(report, scratch, pillow, "a 24 MP JPEG", CameraPhoto(scratch, picture, "photo.jpg", 0));

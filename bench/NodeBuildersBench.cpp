@@ -30,14 +30,14 @@ void BuildEveryEntrysNodes(XmlEntryDatabase& database) {
     }
 }
 
-Side BuildSide(const ScratchFolder& scratch, XmlEntryDatabase& database, int entries) {
-    const std::string path = scratch / ("log-" + std::to_string(entries) + ".xml");
+Side BuildSide(const testing::TempDir& scratch, XmlEntryDatabase& database, int entries) {
+    const std::string path = scratch.folder() + ("log-" + std::to_string(entries) + ".xml");
     WriteSyntheticLog(path, entries);
     database.LoadDatabase(path);
     return CallSide(Thousands(entries), [&database] { BuildEveryEntrysNodes(database); });
 }
 
-void Run(Report& report, const ScratchFolder& scratch) {
+void Run(Report& report, const testing::TempDir& scratch) {
     XmlEntryDatabase small;
     XmlEntryDatabase large;
     report.Ratio("nodes of every entry", Compare(BuildSide(scratch, large, 8000), BuildSide(scratch, small, 2000)),

@@ -46,8 +46,8 @@ void RenderTask(const std::vector<std::string>& arguments) {
 
 // The sample theme with stylesheets that copy their page document, so that a render
 // writes the documents the sample theme's stylesheets see.
-std::string IdentityTheme(const ScratchFolder& scratch) {
-    const fs::path theme = scratch / "identity-theme";
+std::string IdentityTheme(const testing::TempDir& scratch) {
+    const fs::path theme = scratch.path() / "identity-theme";
     fs::create_directories(theme);
     fs::copy_file(fs::path(PIXTORA_SAMPLE_THEME) / "theme.xml", theme / "theme.xml");
     for (const char* name : kStylesheets) {
@@ -88,25 +88,25 @@ Command XsltprocCommand(const fs::path& documents, const fs::path& work) {
     return Command{{"/bin/sh", "-c", script}, {}};
 }
 
-std::string Log(const ScratchFolder& scratch, int entries) {
-    const fs::path folder = scratch / ("log-" + std::to_string(entries));
+std::string Log(const testing::TempDir& scratch, int entries) {
+    const fs::path folder = scratch.path() / ("log-" + std::to_string(entries));
     fs::create_directories(folder);
     const std::string path = (folder / "database.xml").string();
     WriteSyntheticLog(path, entries);
     return path;
 }
 
-Side RenderSide(std::string label, const ScratchFolder& scratch, int entries, const std::string& log) {
+Side RenderSide(std::string label, const testing::TempDir& scratch, int entries, const std::string& log) {
     return TaskSide(std::move(label), "render",
-                    {log, scratch / ("site-" + std::to_string(entries)), PIXTORA_SAMPLE_THEME});
+                    {log, scratch.folder() + ("site-" + std::to_string(entries)), PIXTORA_SAMPLE_THEME});
 }
 
-void CompareWithXsltproc(Report& report, const ScratchFolder& scratch, const std::string& identityTheme,
+void CompareWithXsltproc(Report& report, const testing::TempDir& scratch, const std::string& identityTheme,
                          int entries) {
     const std::string log = Log(scratch, entries);
-    const fs::path documents = scratch / ("documents-" + std::to_string(entries));
+    const fs::path documents = scratch.path() / ("documents-" + std::to_string(entries));
     TimeCommand(TaskCommand("render", {log, documents.string(), identityTheme}));
-    const fs::path work = scratch / ("xsltproc-" + std::to_string(entries));
+    const fs::path work = scratch.path() / ("xsltproc-" + std::to_string(entries));
     fs::create_directories(work);
 
     const Comparison render =
@@ -117,7 +117,7 @@ void CompareWithXsltproc(Report& report, const ScratchFolder& scratch, const std
     if (entries == 20000) report.Value(what, render.measured, Figure::Memory, 150);
 }
 
-void Run(Report& report, const ScratchFolder& scratch) {
+void Run(Report& report, const testing::TempDir& scratch) {
     const std::string identityTheme = IdentityTheme(scratch);
     for (const int entries : {1000, 20000}) CompareWithXsltproc(report, scratch, identityTheme, entries);
     const Comparison growth = Compare(RenderSide("8,000", scratch, 8000, Log(scratch, 8000)),

@@ -8,7 +8,6 @@
 
 #include "bench/Comparison.h"
 #include "bench/Report.h"
-#include "bench/ScratchFolder.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TempDir.h"
 
@@ -71,15 +70,15 @@ TEST(TimeCommandTest, ThrowsWhenTheCommandFailsOrCannotStart) {
     EXPECT_THROW(TimeCommand(Command{{"/nonexistent/program"}, {}}), std::runtime_error);
 }
 
-TEST(ScratchFolderTest, IsFreshAndGoesWithItsContent) {
+TEST(TempDirTest, IsFreshAndGoesWithItsContent) {
     std::filesystem::path kept;
     {
-        const ScratchFolder one;
-        const ScratchFolder two;
+        const TempDir one;
+        const TempDir two;
         EXPECT_NE(one.path(), two.path());
         EXPECT_TRUE(std::filesystem::is_empty(one.path()));
-        std::filesystem::create_directories(one / "inner");
-        testing::WriteFile(one / "inner/file", "bytes");
+        std::filesystem::create_directories(one.path() / "inner");
+        testing::WriteFile(one.path() / "inner/file", "bytes");
         kept = one.path();
     }
     EXPECT_FALSE(std::filesystem::exists(kept));
