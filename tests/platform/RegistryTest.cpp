@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "platform/xml/XmlDocument.h"
+#include "tests/support/ScopedFileSizeLimit.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TempUserFolders.h"
 
@@ -15,6 +16,7 @@ namespace {
 
 using testing::ModeOf;
 using testing::ReadFile;
+using testing::ScopedFileSizeLimit;
 using testing::TempUserFolders;
 using testing::WriteFile;
 
@@ -187,14 +189,17 @@ TEST_F(Registry, FlushesFromTwoThreadsNeverLeaveATornFile) {
 TEST_F(Registry, AFailedFlushLeavesTheOldFileWhole) {
     Store("V", RegistryValue::Dword(1));
     const std::string before = keyText();
-    // A folder in the way of the temporary file makes the write fail, as a full disk would.
-    std::filesystem::create_directory(folders_.keyFolder() / "registry.xml.saving");
     RegistryKey key = Open();
     ASSERT_TRUE(key.SetValue("V", RegistryValue::Dword(2)));
-    EXPECT_FALSE(key.Flush());
+    {
+        // As on a full disk.
+        const ScopedFileSizeLimit full(8);
+        EXPECT_FALSE(key.Flush());
+    }
     EXPECT_EQ(keyText(), before);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folders_.keyFolder()), {}), 1)
+        << "no temporary file is left";
 
-    std::filesystem::remove(folders_.keyFolder() / "registry.xml.saving");
     EXPECT_TRUE(key.Flush()) << "the write is still pending";
     ExpectSameValue(Open().QueryValue("V", 0), RegistryValue::Dword(2));
 }

@@ -9,6 +9,7 @@
 #include "platform/Registry.h"
 #include "platform/xml/XmlDocument.h"
 #include "tests/support/RecordedMessages.h"
+#include "tests/support/ScopedFileSizeLimit.h"
 #include "tests/support/ScopedTimeZone.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TempUserFolders.h"
@@ -421,10 +422,12 @@ TEST_F(SettingsStore, SaveGivesZeroOnlyWhenTheKeyCannotBeFlushed) {
     settings.Load();
     EXPECT_EQ(settings.Save(), 1);
     const std::string before = ReadFile(folders_.keyFile());
-    // A folder in the way of the temporary file makes the write fail, as a full disk would.
-    std::filesystem::create_directory(folders_.keyFolder() / "registry.xml.saving");
     settings.ImageWidth = 1024;
-    EXPECT_EQ(settings.Save(), 0);
+    {
+        // As on a full disk.
+        const testing::ScopedFileSizeLimit full(100);
+        EXPECT_EQ(settings.Save(), 0);
+    }
     EXPECT_EQ(ReadFile(folders_.keyFile()), before) << "the old file stays whole";
 }
 
