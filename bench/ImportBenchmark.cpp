@@ -337,7 +337,7 @@ void MeasurePhoto(Report& report, const testing::TempDir& scratch, PillowImporte
     report.Ratio(what + ", whole processes", convert, Figure::Wall, 1.0);
     // Our process also waits for its two images to reach the disk (fsync); convert does not.
     report.Ratio(what + ", whole processes", convert, Figure::Cpu, 1.0);
-    report.Value(what + ", peak memory", convert.measured, Figure::Memory, 40);
+    report.Value(what + ", whole process", convert.measured, Figure::Memory, 40);
     report.Ratio(what + ", in one process", Compare(oursInProcess, Side{"Pillow draft + resize", [&] {
                                                                return pillow.Import(photo, scratch.folder() + "pillow-thumb.jpg",
                                                                                     scratch.folder() + "pillow-main.jpg");
