@@ -28,6 +28,7 @@ int RunBenchmark(int argc, char** argv, const Benchmark& benchmark) {
         const testing::TempDir scratch;
         Report report(benchmark.name);
         benchmark.run(report, scratch);
+        report.End();
         return 0;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "%s: %s\n", benchmark.name.c_str(), error.what());

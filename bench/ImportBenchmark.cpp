@@ -7,8 +7,8 @@
 // - Pillow (draft, then Lanczos resizes; bench/pillow_import.py), both sides timed
 //   inside a process that keeps running, so neither pays for starting;
 // - vipsthumbnail, one command for each image, both sides as whole processes;
-// - djpeg -scale 1/8, which only decodes the photo at the scale the import reads it
-//   (ours timed in this process, djpeg as a whole process).
+// - djpeg -scale 1/8, which only decodes the photo at the scale the import reads it,
+//   both sides as whole processes.
 // The quality of each image is its PSNR against a reference made from the whole photo
 // decoded at full size and scaled with a Lanczos filter (the main image sharpened alike),
 // beside the PSNR of the images the import makes from that whole decoding.
@@ -337,7 +337,7 @@ void MeasurePhoto(Report& report, const testing::TempDir& scratch, PillowImporte
     report.Ratio(what + ", whole processes", convert, Figure::Wall, 1.0);
     // Our process also waits for its two images to reach the disk (fsync); convert does not.
     report.Ratio(what + ", whole processes", convert, Figure::Cpu, 1.0);
-    report.Value(what + ", peak memory", convert.measured, Figure::Memory, 40);
+    report.Value(what + ", whole process", convert.measured, Figure::Memory, 40);
     report.Ratio(what + ", in one process", Compare(oursInProcess, Side{"Pillow draft + resize", [&] {
                                                                return pillow.Import(photo, scratch.folder() + "pillow-thumb.jpg",
                                                                                     scratch.folder() + "pillow-main.jpg");
@@ -345,10 +345,9 @@ void MeasurePhoto(Report& report, const testing::TempDir& scratch, PillowImporte
                  Figure::Wall, 1.0);
     report.Ratio(what + ", whole processes", Compare(oursAsProcess, VipsSide(scratch, photo, geometry)), Figure::Wall,
                  1.0);
-    report.Ratio(what, Compare(oursInProcess, CommandSide("djpeg -scale 1/8", Command{{kDjpeg, "-scale", "1/8",
-                                                                                        "-outfile", "/dev/null", photo},
-                                                                                       {}})),
-                 Figure::Wall, 1.6);
+    const Side djpeg =
+        CommandSide("djpeg -scale 1/8", Command{{kDjpeg, "-scale", "1/8", "-outfile", "/dev/null", photo}, {}});
+    report.Ratio(what + ", whole processes", Compare(oursAsProcess, djpeg), Figure::Wall, 1.6);
 
     const LogEntry entry = importer.Import(photo);
     ReportQuality(report, what, photo, geometry, entry, importer, scratch);

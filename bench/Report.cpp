@@ -1,16 +1,42 @@
 #include "bench/Report.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <utility>
 
 namespace pixtora::bench {
 namespace {
 
-constexpr const char* kRowFormat = "%-20s %-64s %11s %11s %7s %8s %-11s %s\n";
+// One column of the table: its head, its width and on which side its texts stand.
+struct Column {
+    const char* head;
+    std::size_t width;
+    bool right;
+};
+
+// One space between each two columns: 120 characters in all.
+constexpr std::array<Column, 8> kColumns = {{
+    {"benchmark", 19, false},
+    {"figure", 36, false},
+    {"measured", 11, true},
+    {"reference", 11, true},
+    {"ratio", 8, true},
+    {"goal", 11, true},
+    {"verdict", 10, false},
+    {"load", 7, true},
+}};
+
+using Cells = std::array<std::string, kColumns.size()>;
+
+// Marks a load average above the number of cores.
+constexpr char kBusyMark = '*';
 
 std::string Printed(const char* format, double value) {
     char text[64];
@@ -44,26 +70,82 @@ std::string WithUnit(double value, Figure figure) {
 
 std::string Verdict(double value, double goal) { return value <= goal ? "under goal" : "OVER GOAL"; }
 
-std::string Line(const std::string& program, const std::string& what, const std::string& measured,
-                 const std::string& reference, const std::string& ratio, const std::string& goal,
-                 const std::string& verdict, const std::string& load) {
-    char line[512];
-    std::snprintf(line, sizeof line, kRowFormat, program.c_str(), what.c_str(), measured.c_str(), reference.c_str(),
-                  ratio.c_str(), goal.c_str(), verdict.c_str(), load.c_str());
-    return line;
+long Cores() { return std::max(1L, ::sysconf(_SC_NPROCESSORS_ONLN)); }
+
+// The text in lines of at most width characters, broken between words where it can be.
+std::vector<std::string> Wrapped(const std::string& text, std::size_t width) {
+    std::vector<std::string> lines{""};
+    std::istringstream words(text);
+    std::string word;
+    while (words >> word) {
+        if (!lines.back().empty() && lines.back().size() + 1 + word.size() <= width) {
+            lines.back() += ' ' + word;
+            continue;
+        }
+        if (!lines.back().empty()) lines.emplace_back();
+        for (; word.size() > width; word.erase(0, width)) {
+            lines.back() = word.substr(0, width);
+            lines.emplace_back();
+        }
+        lines.back() = word;
+    }
+    return lines;
 }
 
-std::string Heads() { return Line("benchmark", "figure", "measured", "reference", "ratio", "goal", "verdict", "load"); }
+// The cells as lines of the table: each text in its column, going on in the lines below
+// when it is too long for it.
+std::string TableLines(const Cells& cells) {
+    std::array<std::vector<std::string>, kColumns.size()> wrapped;
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < kColumns.size(); ++i) {
+        wrapped[i] = Wrapped(cells[i], kColumns[i].width);
+        count = std::max(count, wrapped[i].size());
+    }
+    std::string lines;
+    for (std::size_t line = 0; line < count; ++line) {
+        std::string row;
+        for (std::size_t i = 0; i < kColumns.size(); ++i) {
+            const std::string text = line < wrapped[i].size() ? wrapped[i][line] : "";
+            const std::string padding(kColumns[i].width - text.size(), ' ');
+            if (i > 0) row += ' ';
+            row += kColumns[i].right ? padding + text : text + padding;
+        }
+        row.erase(row.find_last_not_of(' ') + 1);
+        lines += row + '\n';
+    }
+    return lines;
+}
 
-// Appends a line to the summary file, heads first when the file is new or empty.
-void AppendToSummary(const std::string& line) {
+std::string Heads() {
+    Cells heads;
+    std::transform(kColumns.begin(), kColumns.end(), heads.begin(), [](const Column& column) { return column.head; });
+    return TableLines(heads);
+}
+
+// Text that is no row, in lines of at most kLineWidth characters, the later ones indented.
+std::string Paragraph(const std::string& text) {
+    constexpr std::size_t kIndent = 2;
+    std::string lines;
+    for (const std::string& line : Wrapped(text, Report::kLineWidth - kIndent)) {
+        lines += (lines.empty() ? "" : std::string(kIndent, ' ')) + line + '\n';
+    }
+    return lines;
+}
+
+void Print(const std::string& text) {
+    std::fputs(text.c_str(), stdout);
+    std::fflush(stdout);
+}
+
+// Appends lines to the summary file, heads first when the file is new or empty.
+void AppendToSummary(const std::string& lines) {
     const char* summary = std::getenv("PIXTORA_BENCH_SUMMARY");
     if (summary == nullptr || *summary == '\0') return;
     std::error_code error;
     const bool empty = !std::filesystem::exists(summary, error) || std::filesystem::file_size(summary, error) == 0;
     std::ofstream file(summary, std::ios::app);
     if (empty) file << Heads();
-    file << line;
+    file << lines;
 }
 
 }  // namespace
@@ -75,7 +157,7 @@ std::string Thousands(int count) {
     return text;
 }
 
-Report::Report(std::string program) : program_(std::move(program)) { std::fputs(Heads().c_str(), stdout); }
+Report::Report(std::string program) : program_(std::move(program)) { Print(Heads()); }
 
 void Report::Ratio(const std::string& what, const Comparison& comparison, Figure figure, double goal) {
     const double measured = Of(comparison.measured.median, figure);
@@ -98,19 +180,26 @@ void Report::Value(const std::string& what, const Result& result, Figure figure,
         goal ? "<= " + WithUnit(*goal, figure) : "", goal ? Verdict(value, *goal) : "", result.loadAverage);
 }
 
-void Report::Note(const std::string& text) {
-    const std::string line = program_ + ": " + text + "\n";
-    std::fputs(line.c_str(), stdout);
-    std::fflush(stdout);
+void Report::Note(const std::string& text) { notes_.push_back(program_ + ": " + text); }
+
+void Report::End() {
+    std::string text;
+    for (const std::string& note : notes_) text += Paragraph(note);
+    if (busy_) {
+        text += Paragraph(std::string(1, kBusyMark) + " taken while the load average was above the " +
+                          std::to_string(Cores()) + " cores: other work competed for them, so the figure may be off.");
+    }
+    Print(text);
 }
 
 void Report::Row(const std::string& what, const std::string& measured, const std::string& reference,
                  const std::string& ratio, const std::string& goal, const std::string& verdict, double loadAverage) {
-    const std::string line =
-        Line(program_, what, measured, reference, ratio, goal, verdict, Printed("%.2f", loadAverage));
-    std::fputs(line.c_str(), stdout);
-    std::fflush(stdout);
-    AppendToSummary(line);
+    const bool busy = loadAverage > static_cast<double>(Cores());
+    busy_ = busy_ || busy;
+    const std::string lines = TableLines({program_, what, measured, reference, ratio, goal, verdict,
+                                          Printed("%.2f", loadAverage) + (busy ? std::string(1, kBusyMark) : "")});
+    Print(lines);
+    AppendToSummary(lines);
 }
 
 }  // namespace pixtora::bench

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "bench/Comparison.h"
 
@@ -13,12 +15,17 @@ std::string Thousands(int count);
 // Which figure of a sample a row reports.
 enum class Figure { Wall, Cpu, Memory };
 
-// Prints a benchmark's figures, one row each with the load average beside it, on
-// standard output, and appends each row to the file named by PIXTORA_BENCH_SUMMARY when
-// that is set (with the column heads first when the file is empty). A goal missed is
-// said in its row; it never fails the run.
+// Prints a benchmark's figures as a table on standard output, one row each with the load
+// average beside it, and appends each row to the file named by PIXTORA_BENCH_SUMMARY when
+// that is set (with the column heads first when the file is empty). The columns line up
+// and no line is wider than kLineWidth: a text too long for its column goes on in the
+// lines below. A load average above the machine's number of cores is marked, and End
+// says what the mark means. A goal missed is said in its row; it never fails the run.
 class Report {
 public:
+    // The widest line the report prints.
+    static constexpr std::size_t kLineWidth = 120;
+
     // Rows of the named benchmark program; prints the column heads.
     explicit Report(std::string program);
 
@@ -30,14 +37,20 @@ public:
     void Ratio(const std::string& what, double measured, double reference, double goal, double loadAverage);
     // One side's median figure, against an upper goal in the figure's unit when given.
     void Value(const std::string& what, const Result& result, Figure figure, std::optional<double> goal = {});
-    // A line of information that is no figure (for example the number of pages made).
+    // A line of information that is no figure (for example the number of pages made),
+    // printed under the table by End.
     void Note(const std::string& text);
+    // Prints under the table the notes, and what the load mark means when a row has it.
+    void End();
 
 private:
     void Row(const std::string& what, const std::string& measured, const std::string& reference,
              const std::string& ratio, const std::string& goal, const std::string& verdict, double loadAverage);
 
     std::string program_;
+    std::vector<std::string> notes_;
+    // Whether a row was taken while the load average was above the number of cores.
+    bool busy_ = false;
 };
 
 }  // namespace pixtora::bench

@@ -44,10 +44,54 @@ mode_t ModeFor(const std::string& path, mode_t requested) {
     if (requested != 0) return requested;
     struct stat existing {};
     if (::stat(path.c_str(), &existing) == 0) return existing.st_mode & 07777;
+    // The umask can only be read by setting it: one thread at a time.
+    static std::mutex reading;
+    std::lock_guard lock(reading);
     const mode_t mask = ::umask(0);
     ::umask(mask);
     return 0666 & ~mask;
 }
+
+// A new file beside a target, of mode 0600, with a name of its own: "<target>.saving-"
+// and six random characters. It is made by exclusive creation, so it is never a file or
+// a link that was there before (which another copy of the program, or another user who
+// may write the folder, could have put there). Removed when the object goes, unless it
+// was renamed.
+class TemporaryFile {
+public:
+    explicit TemporaryFile(const std::string& target)
+        : name_(target + ".saving-XXXXXX"), fd_(::mkostemp(name_.data(), O_CLOEXEC | O_NOFOLLOW)) {}
+    ~TemporaryFile() {
+        if (fd_ >= 0) ::close(fd_);
+        if (!renamed_) ::unlink(name_.c_str());
+    }
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+
+    // False when the file could not be made.
+    bool isOpen() const { return fd_ >= 0; }
+    int fd() const { return fd_; }
+    const std::string& name() const { return name_; }
+
+    // Flushes the file to the disk and closes it; false when either fails.
+    bool SyncAndClose() {
+        const bool synced = ::fsync(fd_) == 0;
+        const bool closed = ::close(fd_) == 0;
+        fd_ = -1;
+        return synced && closed;
+    }
+
+    // Gives the file the target's name, replacing whatever had it.
+    bool RenameTo(const std::string& target) {
+        renamed_ = std::rename(name_.c_str(), target.c_str()) == 0;
+        return renamed_;
+    }
+
+private:
+    std::string name_;
+    int fd_;
+    bool renamed_ = false;
+};
 
 }  // namespace
 
@@ -57,44 +101,21 @@ bool WriteFileAtomically(const std::string& linkOrFile, std::string_view bytes, 
 
 bool WriteFileAtomically(const std::string& linkOrFile, const std::function<bool(const ByteSink& sink)>& produce,
                          mode_t mode) {
-    // One writer at a time: the temporary name is fixed, and the publish worker and the
-    // user-interface thread may both save.
-    static std::mutex writing;
-    std::lock_guard lock(writing);
-
     const std::optional<std::string> target = LinkTarget(linkOrFile);
     if (!target || !MayReplace(*target)) return false;
-    const std::string& path = *target;
-    const std::string temporary = path + ".saving";
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) return false;
-    bool ok = false;
-    try {
-        BufferedFile file(fd);
-        ok = ::fchmod(fd, ModeFor(path, mode)) == 0 &&
-             produce([&file](std::string_view piece) { return file.Write(piece); }) && file.Flush() &&
-             ::fsync(fd) == 0;
-    } catch (...) {
-        ::close(fd);
-        ::unlink(temporary.c_str());
-        throw;
-    }
-    ok = (::close(fd) == 0) && ok;
-    if (ok) ok = std::rename(temporary.c_str(), path.c_str()) == 0;
-    if (!ok) ::unlink(temporary.c_str());
-    return ok;
+    TemporaryFile temporary(*target);
+    if (!temporary.isOpen()) return false;
+    BufferedFile file(temporary.fd());
+    return ::fchmod(temporary.fd(), ModeFor(*target, mode)) == 0 &&
+           produce([&file](std::string_view piece) { return file.Write(piece); }) && file.Flush() &&
+           temporary.SyncAndClose() && temporary.RenameTo(*target);
 }
 
 bool WriteNewFile(const std::string& path, std::string_view bytes, mode_t mode) {
-    std::string temporary = path + ".new-XXXXXX";
-    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0) return false;
-    bool ok = ::fchmod(fd, mode) == 0 && WriteAll(fd, bytes) && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    // link, unlike rename, fails when the name is taken.
-    if (ok) ok = ::link(temporary.c_str(), path.c_str()) == 0;
-    ::unlink(temporary.c_str());
-    return ok;
+    TemporaryFile temporary(path);
+    // link, unlike rename, fails when the name is taken; the temporary name then goes.
+    return temporary.isOpen() && ::fchmod(temporary.fd(), mode) == 0 && WriteAll(temporary.fd(), bytes) &&
+           temporary.SyncAndClose() && ::link(temporary.name().c_str(), path.c_str()) == 0;
 }
 
 }  // namespace pixtora

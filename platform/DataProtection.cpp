@@ -1,8 +1,10 @@
 #include "platform/DataProtection.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
-#include <filesystem>
+#include <cstdio>
+#include <fcntl.h>
 #include <fstream>
 #include <iterator>
 #include <mutex>
@@ -23,6 +25,8 @@ constexpr const char* kMachineIdFile = "/etc/machine-id";
 constexpr std::string_view kContext = "Pixtora data protection 1";
 // How many unusable secret files may be kept beside the secret.
 constexpr int kMaxKeptSecrets = 1000;
+// Only the user may read and write the secret.
+constexpr mode_t kSecretFileMode = 0600;
 
 using Key = std::array<unsigned char, crypto_secretbox_KEYBYTES>;
 
@@ -53,10 +57,43 @@ std::mutex& SecretLock() {
     return lock;
 }
 
-std::optional<std::string> SecretFile() {
+// The path of the user's secret file, once its folder is ready for use (made first when
+// create allows); no value when the folder is missing or another user's.
+std::optional<std::string> SecretFile(bool create) {
     const auto folder = CurrentUserKeyFolder(kProgramKey);
-    if (!folder) return std::nullopt;
+    if (!folder || PrepareOwnFolder(*folder, create) != OwnFolder::Usable) return std::nullopt;
     return *folder + kSecretFileName;
+}
+
+// What lies where the secret file should be.
+enum class SecretFileState { Missing, Unusable, Usable };
+
+// Reads the secret from the file at path. Only a regular file of the user's that no one
+// else may read or write, reached without a link, holding exactly the secret's bytes,
+// is usable: any other could be known to others or planted by them. It is opened
+// without following a link or waiting on a special file, and checked as opened.
+SecretFileState ReadSecretFile(const std::string& path, WipedKey& secret) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return errno == ENOENT ? SecretFileState::Missing : SecretFileState::Unusable;
+    struct stat info {};
+    bool usable = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid() &&
+                  (info.st_mode & 07777) == kSecretFileMode && info.st_size == static_cast<off_t>(secret.bytes.size());
+    if (usable) {
+        // One byte more than the secret, to see a file that grew since it was looked at.
+        std::array<unsigned char, sizeof(Key) + 1> bytes{};
+        std::size_t got = 0;
+        while (got < bytes.size()) {
+            const ssize_t read = ::read(fd, bytes.data() + got, bytes.size() - got);
+            if (read < 0 && errno == EINTR) continue;
+            if (read <= 0) break;
+            got += static_cast<std::size_t>(read);
+        }
+        usable = got == secret.bytes.size();
+        if (usable) std::copy_n(bytes.begin(), secret.bytes.size(), secret.bytes.begin());
+        sodium_memzero(bytes.data(), bytes.size());
+    }
+    ::close(fd);
+    return usable ? SecretFileState::Usable : SecretFileState::Unusable;
 }
 
 // Makes a new random secret at path, unless another process has just made one: then
@@ -64,28 +101,32 @@ std::optional<std::string> SecretFile() {
 void MakeSecret(const std::string& path) {
     WipedKey made;
     randombytes_buf(made.bytes.data(), made.bytes.size());
-    const std::string_view madeBytes(reinterpret_cast<const char*>(made.bytes.data()), made.bytes.size());
-    if (MakePrivateFolders(std::filesystem::path(path).parent_path().string() + "/")) {
-        WriteNewFile(path, madeBytes, 0600);
-    }
+    WriteNewFile(path, std::string_view(reinterpret_cast<const char*>(made.bytes.data()), made.bytes.size()),
+                 kSecretFileMode);
 }
 
 // Reads the user's secret, making it first when create allows and there is none.
 bool ReadSecret(bool create, WipedKey& secret) {
     std::lock_guard lock(SecretLock());
-    const auto path = SecretFile();
+    const auto path = SecretFile(create);
     if (!path) return false;
-    auto bytes = ReadWholeFile(*path);
-    if (!bytes && create) {
+    SecretFileState state = ReadSecretFile(*path, secret);
+    if (state == SecretFileState::Missing && create) {
         MakeSecret(*path);
-        bytes = ReadWholeFile(*path);
+        state = ReadSecretFile(*path, secret);
     }
-    if (!bytes || bytes->size() != secret.bytes.size()) {
-        if (bytes) sodium_memzero(bytes->data(), bytes->size());
-        return false;
-    }
-    std::copy(bytes->begin(), bytes->end(), secret.bytes.begin());
-    sodium_memzero(bytes->data(), bytes->size());
+    return state == SecretFileState::Usable;
+}
+
+// Moves the file at from to the name to, unless to is taken. The file itself is moved,
+// even when it is a link or another user's.
+bool MoveWithoutReplacing(const std::string& from, const std::string& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL) return false;
+    // A file system that cannot rename without replacing: link, which never replaces
+    // either, and then unlink.
+    if (::linkat(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), 0) != 0) return false;
+    ::unlink(from.c_str());
     return true;
 }
 
@@ -94,11 +135,7 @@ bool ReadSecret(bool create, WipedKey& secret) {
 std::optional<std::string> KeepAside(const std::string& path) {
     for (int n = 1; n <= kMaxKeptSecrets; ++n) {
         const std::string kept = path + ".unusable-" + std::to_string(n);
-        // link, unlike rename, never replaces a file kept earlier.
-        if (::link(path.c_str(), kept.c_str()) == 0) {
-            ::unlink(path.c_str());
-            return kept;
-        }
+        if (MoveWithoutReplacing(path, kept)) return kept;
         if (errno != EEXIST) return std::nullopt;
     }
     return std::nullopt;
@@ -119,13 +156,9 @@ bool SealingKey(bool create, WipedKey& key) {
 std::optional<std::string> RenewUnusableSecret() {
     if (sodium_init() < 0) return std::nullopt;
     std::lock_guard lock(SecretLock());
-    const auto path = SecretFile();
-    struct stat info {};
-    if (!path || ::lstat(path->c_str(), &info) != 0) return std::nullopt;
-    auto bytes = ReadWholeFile(*path);
-    const bool usable = bytes && bytes->size() == crypto_secretbox_KEYBYTES;
-    if (bytes) sodium_memzero(bytes->data(), bytes->size());
-    if (usable) return std::nullopt;
+    const auto path = SecretFile(false);
+    WipedKey secret;
+    if (!path || ReadSecretFile(*path, secret) != SecretFileState::Unusable) return std::nullopt;
     auto kept = KeepAside(*path);
     if (kept) MakeSecret(*path);
     return kept;

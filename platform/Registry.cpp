@@ -118,13 +118,13 @@ RegistryKey::~RegistryKey() { Close(); }
 RegistryKey RegistryKey::OpenCurrentUser(std::string_view keyPath, KeyOpening opening) {
     RegistryKey handle;
     const auto folder = CurrentUserKeyFolder(keyPath);
-    if (!folder) return handle;
+    const bool create = opening == KeyOpening::CreateWhenMissing;
+    if (!folder || PrepareOwnFolder(*folder, create) != OwnFolder::Usable) return handle;
     const std::string file = *folder + kKeyFileName;
     {
         std::lock_guard lock(KeyFileLock());
         if (!Exists(file)) {
-            if (opening == KeyOpening::Existing) return handle;
-            if (!MakePrivateFolders(*folder) || !WriteFileAtomically(file, kEmptyKey, kKeyFileMode)) return handle;
+            if (!create || !WriteFileAtomically(file, kEmptyKey, kKeyFileMode)) return handle;
         }
         if (!LoadKey(file, handle.key_)) handle.key_ = EmptyKey();
     }

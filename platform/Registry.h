@@ -24,9 +24,10 @@ std::optional<std::string> CurrentUserKeyFolder(std::string_view keyPath);
 enum class KeyOpening { Existing, CreateWhenMissing };
 
 // A handle on a key of the current user's registry. The key is the file registry.xml
-// in the key's folder, mode 0600 in folders of mode 0700. Writes are visible through
-// the handle at once and reach the file on Flush or Close; the file is always replaced
-// whole, and writes of handles open at the same time are merged value by value.
+// in the key's folder, mode 0600 in a folder private to the user (see PrepareOwnFolder).
+// Writes are visible through the handle at once and reach the file on Flush or Close;
+// the file is always replaced whole, and writes of handles open at the same time are
+// merged value by value.
 class RegistryKey {
 public:
     // A closed handle.
@@ -39,9 +40,10 @@ public:
     ~RegistryKey();
 
     // Opens a key of the current user; a missing key is created empty when opening
-    // allows it. The handle stays closed when the key cannot be opened or created. A
-    // key file that cannot be read opens as an empty key, and the first flush keeps it
-    // under a new name beside it before replacing it.
+    // allows it. The handle stays closed when the key cannot be opened or created, and
+    // when its folder belongs to another user. A key file that cannot be read opens as
+    // an empty key, and the first flush keeps it under a new name beside it before
+    // replacing it.
     static RegistryKey OpenCurrentUser(std::string_view keyPath, KeyOpening opening);
 
     // True when the key was opened.

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -55,6 +56,24 @@ bool MakePrivateFolders(const std::string& folder) {
         if (slash == std::string::npos || slash + 1 >= folder.size()) break;
     }
     return ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+OwnFolder PrepareOwnFolder(const std::string& folder, bool create) {
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0 && errno == ENOENT && create && MakePrivateFolders(folder)) {
+        fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    }
+    if (fd < 0) return OwnFolder::Missing;
+    // The checks and the change are made on the folder opened, which cannot be swapped.
+    struct stat info {};
+    OwnFolder state = OwnFolder::Missing;
+    if (::fstat(fd, &info) == 0) {
+        state = info.st_uid == ::geteuid() ? OwnFolder::Usable : OwnFolder::Foreign;
+        // Where the file system keeps no rights, the folder is used as it is.
+        if (state == OwnFolder::Usable && (info.st_mode & 077) != 0) ::fchmod(fd, info.st_mode & 0700);
+    }
+    ::close(fd);
+    return state;
 }
 
 }  // namespace pixtora

@@ -20,4 +20,20 @@ std::string UserOutputFolder();
 // folder exists afterwards.
 bool MakePrivateFolders(const std::string& folder);
 
+// Whether a folder of the program's own may be used.
+enum class OwnFolder {
+    // The user's, private to the user: its files may be read and written.
+    Usable,
+    // Not there (and not made), or no folder.
+    Missing,
+    // Another user's: nothing may be read from it or written into it.
+    Foreign,
+};
+
+// Readies a folder of the program's own before anything in it is used. A missing one is
+// made when create allows (see MakePrivateFolders); an existing one of the user's loses
+// whatever rights its group and others had to it; another user's is left as it is. The
+// folders above it are left as they are.
+OwnFolder PrepareOwnFolder(const std::string& folder, bool create);
+
 }  // namespace pixtora

@@ -98,6 +98,16 @@ Settings::Settings() : OutputDirPath(UserOutputFolder()) {}
 
 int Settings::Load() {
     RegistryKey key = RegistryKey::OpenCurrentUser(kProgramKey, KeyOpening::CreateWhenMissing);
+    // Settings in another user's folder could have been chosen by them, and what is
+    // saved there would be theirs to read: the folder is not used, and the user told.
+    if (const auto folder = CurrentUserKeyFolder(kProgramKey);
+        !key.isOpen() && folder && PrepareOwnFolder(*folder, false) == OwnFolder::Foreign) {
+        ShowMessage("The settings folder " + *folder +
+                        " belongs to another user, so Pixtora neither reads its settings from it nor saves them "
+                        "there, and starts with the default settings. Please move that folder aside; Pixtora then "
+                        "makes a new one of yours.",
+                    "Pixtora", MessageIcon::Warning);
+    }
 
     const auto earliest = ReadString(key, "EarliestNotPublished", kDateLimit);
     EarliestNotPublished = earliest ? ReadEarliestNotPublished(*earliest) : 0;

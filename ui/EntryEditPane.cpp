@@ -65,11 +65,6 @@ void EntryEditPane::StoreEditedText() {
     }
 }
 
-bool EntryEditPane::focusNextPrevChild(bool) {
-    (titleEdit_->hasFocus() ? static_cast<QWidget*>(captionEdit_) : titleEdit_)->setFocus(Qt::TabFocusReason);
-    return true;
-}
-
 bool EntryEditPane::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusOut) {
         if (watched == titleEdit_) OnTitleKillFocus();

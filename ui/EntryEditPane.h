@@ -12,8 +12,9 @@ namespace pixtora {
 
 // Where the title and the caption of the current entry are edited. Leaving either box
 // while an entry is shown stores the entry at once and enables Save; while no entry
-// is shown both boxes are empty and read-only. Tab moves between the two boxes, Enter
-// in the title moves on, Enter in the caption starts a new line.
+// is shown both boxes are empty and read-only. Tab and Shift+Tab move on through the
+// window as anywhere in it, Enter in the title moves on, Enter in the caption starts a
+// new line.
 class EntryEditPane : public QWidget {
     Q_OBJECT
 
@@ -32,8 +33,6 @@ public:
     CTime entryDate() const { return entryDate_; }
 
 protected:
-    // Tab and Shift+Tab move between the two boxes only.
-    bool focusNextPrevChild(bool next) override;
     // Sees the boxes lose the focus.
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -108,6 +110,112 @@ TEST(ReportTest, SaysWhetherEachRatioIsOverOrUnderItsGoalWithTheLoad) {
         ASSERT_NE(at, std::string::npos);
     }
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 5);
+}
+
+// The lines of a text.
+std::vector<std::string> LinesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream stream(text);
+    for (std::string line; std::getline(stream, line);) lines.push_back(line);
+    return lines;
+}
+
+TEST(ReportTest, ColumnsLineUpAndLongTextsGoOnBelowWithinTheWidth) {
+    const TempDir folder;
+    const std::string summary = (folder.path() / "summary.txt").string();
+    const ScopedEnvironment summaryFile("PIXTORA_BENCH_SUMMARY", summary);
+    const Comparison comparison{Result{"ours", Sample{0.25, 0.2, 30}, 9, 0.75},
+                                Result{"convert -define jpeg:size", Sample{123.5, 99, 1234.5}, 9, 0.5}};
+    const std::string longFigure = "import of a 24 MP JPEG turned (orientation 6), whole processes";
+    ::testing::internal::CaptureStdout();
+    {
+        Report report("node_builders_bench");
+        report.Ratio(longFigure, comparison, Figure::Wall, 1.0);
+        report.Value("peak", comparison.reference, Figure::Memory, 150.0);
+        report.Ratio("FTP commands", 32774, 12, 1.0, 0.5);
+        std::string note;
+        for (int i = 0; i < 60; ++i) note += "PSNR ";
+        report.Note(note);
+        report.End();
+    }
+    const std::string printed = ::testing::internal::GetCapturedStdout();
+
+    const std::vector<std::string> lines = LinesOf(ReadFile(summary));
+    ASSERT_FALSE(lines.empty());
+    const std::string& heads = lines[0];
+    const std::size_t verdict = heads.find("verdict");
+    const std::size_t ratioEnd = heads.find("ratio") + 5;
+    const std::size_t figure = heads.find("figure");
+    // Each row's figure, its lines joined again.
+    std::vector<std::string> figures;
+    for (const std::string& line : lines) {
+        SCOPED_TRACE(line);
+        EXPECT_LE(line.size(), Report::kLineWidth);
+        const std::string text = line.substr(figure, line.find("  ", figure) - figure);
+        if (line.starts_with(' ')) {
+            // A figure going on: nothing but its text.
+            EXPECT_EQ(line.find_first_not_of(' '), figure);
+            EXPECT_EQ(line.substr(figure), text);
+            ASSERT_FALSE(figures.empty());
+            figures.back() += ' ' + text;
+            continue;
+        }
+        EXPECT_EQ(line.size(), heads.size()) << "the load ends every row where its head ends";
+        if (&line == &heads) continue;
+        figures.push_back(text);
+        EXPECT_EQ(std::min(line.find("under goal"), line.find("OVER GOAL")), verdict);
+        // Every ratio ends where its head ends; a single figure has none.
+        EXPECT_EQ(line[ratioEnd], ' ');
+        EXPECT_EQ(line[ratioEnd - 1] == ' ', line.find("peak memory") != std::string::npos);
+    }
+    EXPECT_EQ(figures, (std::vector<std::string>{longFigure + ", wall: ours / convert -define jpeg:size",
+                                                 "peak, peak memory: convert -define jpeg:size", "FTP commands"}));
+    for (const char* part : {"123.500 s", "1234.5 MB", "<= 150.0 MB", "32774", "2731.17"}) {
+        EXPECT_NE(ReadFile(summary).find(part), std::string::npos) << part;
+    }
+
+    // The table on standard output is the summary's, the notes under it, wrapped.
+    EXPECT_TRUE(printed.starts_with(ReadFile(summary)));
+    const std::vector<std::string> notes = LinesOf(printed.substr(ReadFile(summary).size()));
+    ASSERT_GE(notes.size(), 3u);
+    EXPECT_TRUE(notes[0].starts_with("node_builders_bench: PSNR"));
+    for (std::size_t i = 0; i < notes.size(); ++i) {
+        EXPECT_LE(notes[i].size(), Report::kLineWidth);
+        EXPECT_EQ(notes[i].starts_with("  PSNR"), i > 0) << notes[i];
+    }
+}
+
+TEST(ReportTest, MarksTheLoadAboveTheNumberOfCoresAndSaysSoUnderTheTable) {
+    const long cores = ::sysconf(_SC_NPROCESSORS_ONLN);
+    const struct {
+        const char* name;
+        double load;
+        bool marked;
+    } cases[] = {
+        {"idle", 0.25, false},
+        {"as busy as the cores", static_cast<double>(cores), false},
+        {"busier than the cores", static_cast<double>(cores) + 0.5, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ::testing::internal::CaptureStdout();
+        {
+            Report report("some_bench");
+            report.Ratio("commands", 40, 50, 1.0, c.load);
+            report.End();
+        }
+        const std::vector<std::string> lines = LinesOf(::testing::internal::GetCapturedStdout());
+        ASSERT_GE(lines.size(), 2u);
+        EXPECT_EQ(lines[1].ends_with("*"), c.marked) << lines[1];
+        EXPECT_EQ(lines[0].size(), lines[1].size()) << "the mark stays in the load's column";
+        if (c.marked) {
+            ASSERT_EQ(lines.size(), 3u);
+            EXPECT_TRUE(lines[2].starts_with("* ")) << lines[2];
+            EXPECT_NE(lines[2].find("above the " + std::to_string(cores) + " cores"), std::string::npos) << lines[2];
+        } else {
+            EXPECT_EQ(lines.size(), 2u);
+        }
+    }
 }
 
 TEST(ReportTest, FormatsCountsWithThousandsSeparators) {

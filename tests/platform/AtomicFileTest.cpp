@@ -2,11 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <stdexcept>
 #include <string>
-#include <sys/stat.h>
 
 #include "tests/support/ScopedOrdinaryUser.h"
 #include "tests/support/TempDir.h"
@@ -139,6 +144,95 @@ TEST(AtomicFile, KeepsTheOldFileWhenTheBytesCannotBeMade) {
                  std::runtime_error);
     EXPECT_EQ(ReadFile(path), "old");
     EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{"log.xml"}));
+}
+
+struct PlantedCase {
+    const char* name;
+    // The save: into a file that exists or into a new one.
+    std::function<bool(const std::string& path)> save;
+    bool existing;
+};
+
+// Whoever may write the folder could plant a file or a link under a fixed temporary
+// name, to have the save truncate a file of the user's or put a link in the file's place.
+TEST(AtomicFile, NeverWritesThroughAFileOrLinkPlantedBesideTheTarget) {
+    const PlantedCase cases[] = {
+        {"replacing a file", [](const std::string& path) { return WriteFileAtomically(path, "new"); }, true},
+        {"replacing a file piece by piece",
+         [](const std::string& path) {
+             return WriteFileAtomically(path, [](const ByteSink& sink) { return sink("ne") && sink("w"); });
+         },
+         true},
+        {"making a new file", [](const std::string& path) { return WriteNewFile(path, "new", 0600); }, false},
+    };
+    for (const PlantedCase& c : cases) {
+        for (const bool link : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (link ? ", a link planted" : ", a file planted"));
+            TempDir dir;
+            const fs::path path = dir.path() / "log.xml";
+            if (c.existing) WriteFile(path, "old");
+            WriteFile(dir.path() / "victim", "the user's");
+            for (const char* suffix : {".saving", ".new"}) {
+                const fs::path planted = path.string() + suffix;
+                if (link) {
+                    fs::create_symlink("victim", planted);
+                } else {
+                    WriteFile(planted, "planted");
+                }
+            }
+            const std::vector<std::string> before = Names(dir.path());
+
+            ASSERT_TRUE(c.save(path.string()));
+            EXPECT_FALSE(fs::is_symlink(path));
+            EXPECT_EQ(ReadFile(path), "new");
+            EXPECT_EQ(ReadFile(dir.path() / "victim"), "the user's");
+            for (const char* suffix : {".saving", ".new"}) {
+                const fs::path planted = path.string() + suffix;
+                EXPECT_EQ(fs::is_symlink(planted), link);
+                EXPECT_EQ(ReadFile(planted), link ? "the user's" : "planted");
+            }
+            std::vector<std::string> expected = before;
+            if (!c.existing) expected.push_back("log.xml");
+            std::sort(expected.begin(), expected.end());
+            EXPECT_EQ(Names(dir.path()), expected) << "no temporary file is left";
+        }
+    }
+}
+
+// Two copies of the program saving one file at once, for about a second while this
+// process reads it: every save succeeds and every read sees one save whole.
+TEST(AtomicFile, TwoProcessesSavingOneFileNeverTearIt) {
+    TempDir dir;
+    const std::string path = (dir.path() / "log.xml").string();
+    const std::string contents[] = {std::string(150000, 'a'), std::string(100000, 'b')};
+    ASSERT_TRUE(WriteFileAtomically(path, contents[0], 0600));
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+
+    std::vector<pid_t> savers;
+    for (const std::string& content : contents) {
+        const pid_t saver = ::fork();
+        ASSERT_GE(saver, 0);
+        if (saver == 0) {
+            bool saved = true;
+            while (std::chrono::steady_clock::now() < end) saved = WriteFileAtomically(path, content, 0600) && saved;
+            ::_exit(saved ? 0 : 1);
+        }
+        savers.push_back(saver);
+    }
+    int reads = 0;
+    int torn = 0;
+    while (std::chrono::steady_clock::now() < end) {
+        const std::string read = ReadFile(path);
+        ++reads;
+        if (read != contents[0] && read != contents[1]) ++torn;
+    }
+    for (const pid_t saver : savers) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(saver, &status, 0), saver);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a save failed";
+    }
+    EXPECT_EQ(torn, 0) << "of " << reads << " reads";
+    EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{"log.xml"})) << "no temporary file is left";
 }
 
 }  // namespace

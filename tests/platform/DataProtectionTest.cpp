@@ -3,13 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <string>
 
+#include "tests/support/ScopedOrdinaryUser.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TempUserFolders.h"
 
 namespace pixtora {
 namespace {
 
+namespace fs = std::filesystem;
+using testing::GiveToAnotherUser;
 using testing::ModeOf;
 using testing::ReadFile;
 using testing::TempUserFolders;
@@ -134,6 +139,80 @@ TEST_F(DataProtection, AUsableOrMissingSecretIsNotRenewed) {
     EXPECT_FALSE(RenewUnusableSecret().has_value());
     EXPECT_EQ(ReadFile(secretFile()), secret);
 }
+
+// A secret file that others could have planted, read or changed.
+struct UntrustedSecretCase {
+    const char* name;
+    // Turns the good secret file into the untrusted one; the reason when it cannot.
+    std::function<std::string(const fs::path& secret)> plant;
+    // Whether what is kept aside is a symbolic link.
+    bool keptIsLink = false;
+};
+
+void PrintTo(const UntrustedSecretCase& c, std::ostream* out) { *out << c.name; }
+
+// Gives the secret file the mode.
+std::function<std::string(const fs::path&)> WithMode(fs::perms mode) {
+    return [mode](const fs::path& secret) {
+        fs::permissions(secret, mode);
+        return std::string();
+    };
+}
+
+const UntrustedSecretCase kUntrustedSecrets[] = {
+    // The link leads to a copy of the same bytes, readable by anyone: were the link
+    // followed, the password would open with bytes that others know.
+    {"LinkToAFileOfKnownBytes",
+     [](const fs::path& secret) {
+         const fs::path known = secret.parent_path().parent_path() / "known-bytes";
+         fs::copy_file(secret, known);
+         fs::permissions(known, fs::perms(0644));
+         fs::remove(secret);
+         fs::create_symlink(known, secret);
+         return std::string();
+     },
+     true},
+    {"ReadableByEveryone", WithMode(fs::perms(0644))},
+    {"WritableByTheGroup", WithMode(fs::perms(0660))},
+    {"OwnedByAnotherUser", [](const fs::path& secret) { return GiveToAnotherUser(secret); }},
+};
+
+class UntrustedSecret : public ::testing::TestWithParam<UntrustedSecretCase> {
+protected:
+    fs::path secretFile() const { return folders_.keyFolder() / "protection.key"; }
+
+    TempUserFolders folders_;
+};
+
+TEST_P(UntrustedSecret, IsNeverUsedAndIsKeptAsideAndRenewed) {
+    const std::string known(32, 'k');
+    ASSERT_TRUE(ProtectData("x").has_value());
+    WriteFile(secretFile(), known);
+    const auto blob = ProtectData("the password");
+    ASSERT_TRUE(blob.has_value());
+    if (const std::string reason = GetParam().plant(secretFile()); !reason.empty()) GTEST_SKIP() << reason;
+
+    EXPECT_FALSE(UnprotectData(*blob).has_value()) << "the untrusted secret was used";
+    EXPECT_FALSE(ProtectData("y").has_value()) << "data was sealed with the untrusted secret";
+
+    const auto kept = RenewUnusableSecret();
+    ASSERT_TRUE(kept.has_value());
+    EXPECT_EQ(*kept, (folders_.keyFolder() / "protection.key.unusable-1").string());
+    EXPECT_EQ(fs::is_symlink(*kept), GetParam().keptIsLink);
+    EXPECT_EQ(ReadFile(*kept), known) << "what was there is kept as it was";
+    EXPECT_FALSE(fs::is_symlink(secretFile()));
+    EXPECT_EQ(ModeOf(secretFile()), 0600u);
+    const std::string renewed = ReadFile(secretFile());
+    EXPECT_EQ(renewed.size(), 32u);
+    EXPECT_NE(renewed, known);
+    const auto sealed = ProtectData("again");
+    ASSERT_TRUE(sealed.has_value());
+    EXPECT_EQ(UnprotectData(*sealed), "again");
+    EXPECT_FALSE(RenewUnusableSecret().has_value()) << "the new secret is usable";
+}
+
+INSTANTIATE_TEST_SUITE_P(DataProtection, UntrustedSecret, ::testing::ValuesIn(kUntrustedSecrets),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace pixtora

@@ -6,15 +6,20 @@
 #include <filesystem>
 #include <thread>
 
+#include "platform/DataProtection.h"
 #include "platform/xml/XmlDocument.h"
+#include "tests/support/ScopedFileSizeLimit.h"
+#include "tests/support/ScopedOrdinaryUser.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TempUserFolders.h"
 
 namespace pixtora {
 namespace {
 
+using testing::GiveToAnotherUser;
 using testing::ModeOf;
 using testing::ReadFile;
+using testing::ScopedFileSizeLimit;
 using testing::TempUserFolders;
 using testing::WriteFile;
 
@@ -69,6 +74,45 @@ TEST_F(Registry, AMissingKeyOpensOnlyWhenItMayBeCreatedAndIsThenEmptyAndPrivate)
         EXPECT_EQ(ModeOf(folder), 0700u) << folder;
     }
     EXPECT_TRUE(Open(KeyOpening::Existing).isOpen());
+}
+
+// A key folder left open to others lets them plant or swap the files in it.
+TEST_F(Registry, AnExistingKeyFolderIsMadePrivateAndTheFoldersAboveItAreLeftAsTheyAre) {
+    Store("V", RegistryValue::Dword(1));
+    for (const unsigned mode : {0755u, 0777u, 0750u, 0711u}) {
+        for (const KeyOpening opening : {KeyOpening::Existing, KeyOpening::CreateWhenMissing}) {
+            SCOPED_TRACE(mode);
+            for (const auto& folder : {folders_.config(), folders_.config() / "Brambleway", folders_.keyFolder()}) {
+                std::filesystem::permissions(folder, std::filesystem::perms(mode));
+            }
+            EXPECT_TRUE(Open(opening).isOpen());
+            EXPECT_EQ(ModeOf(folders_.keyFolder()), 0700u);
+            EXPECT_EQ(ModeOf(folders_.config()), mode);
+            EXPECT_EQ(ModeOf(folders_.config() / "Brambleway"), mode);
+        }
+    }
+}
+
+// Another user's folder may hold values planted for us, and what we write into it
+// (the protected password, its secret) would be theirs to read.
+TEST_F(Registry, AKeyFolderOfAnotherUserIsNeitherReadNorWritten) {
+    std::filesystem::create_directories(folders_.keyFolder());
+    std::filesystem::permissions(folders_.keyFolder(), std::filesystem::perms(0777));
+    WriteFile(folders_.keyFile(), R"(<key><value name="DataBaseDirPath" type="string">/planted/</value></key>)");
+    if (const std::string reason = GiveToAnotherUser(folders_.keyFolder()); !reason.empty()) GTEST_SKIP() << reason;
+    const std::string planted = keyText();
+
+    for (const KeyOpening opening : {KeyOpening::Existing, KeyOpening::CreateWhenMissing}) {
+        RegistryKey key = Open(opening);
+        EXPECT_FALSE(key.isOpen());
+        EXPECT_EQ(key.QueryValue("DataBaseDirPath", kLarge), std::nullopt);
+        EXPECT_FALSE(key.SetValue("ImageWidth", RegistryValue::Dword(1)));
+    }
+    EXPECT_FALSE(ProtectData("the password").has_value());
+    EXPECT_EQ(keyText(), planted);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folders_.keyFolder()), {}), 1)
+        << "nothing is written into it";
+    EXPECT_EQ(ModeOf(folders_.keyFolder()), 0777u) << "its rights are its owner's to change";
 }
 
 TEST_F(Registry, ValuesKeepTypeAndContentAcrossHandles) {
@@ -187,14 +231,17 @@ TEST_F(Registry, FlushesFromTwoThreadsNeverLeaveATornFile) {
 TEST_F(Registry, AFailedFlushLeavesTheOldFileWhole) {
     Store("V", RegistryValue::Dword(1));
     const std::string before = keyText();
-    // A folder in the way of the temporary file makes the write fail, as a full disk would.
-    std::filesystem::create_directory(folders_.keyFolder() / "registry.xml.saving");
     RegistryKey key = Open();
     ASSERT_TRUE(key.SetValue("V", RegistryValue::Dword(2)));
-    EXPECT_FALSE(key.Flush());
+    {
+        // As on a full disk.
+        const ScopedFileSizeLimit full(8);
+        EXPECT_FALSE(key.Flush());
+    }
     EXPECT_EQ(keyText(), before);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folders_.keyFolder()), {}), 1)
+        << "no temporary file is left";
 
-    std::filesystem::remove(folders_.keyFolder() / "registry.xml.saving");
     EXPECT_TRUE(key.Flush()) << "the write is still pending";
     ExpectSameValue(Open().QueryValue("V", 0), RegistryValue::Dword(2));
 }

@@ -9,6 +9,8 @@
 #include "platform/Registry.h"
 #include "platform/xml/XmlDocument.h"
 #include "tests/support/RecordedMessages.h"
+#include "tests/support/ScopedFileSizeLimit.h"
+#include "tests/support/ScopedOrdinaryUser.h"
 #include "tests/support/ScopedTimeZone.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TempUserFolders.h"
@@ -421,10 +423,12 @@ TEST_F(SettingsStore, SaveGivesZeroOnlyWhenTheKeyCannotBeFlushed) {
     settings.Load();
     EXPECT_EQ(settings.Save(), 1);
     const std::string before = ReadFile(folders_.keyFile());
-    // A folder in the way of the temporary file makes the write fail, as a full disk would.
-    std::filesystem::create_directory(folders_.keyFolder() / "registry.xml.saving");
     settings.ImageWidth = 1024;
-    EXPECT_EQ(settings.Save(), 0);
+    {
+        // As on a full disk.
+        const testing::ScopedFileSizeLimit full(100);
+        EXPECT_EQ(settings.Save(), 0);
+    }
     EXPECT_EQ(ReadFile(folders_.keyFile()), before) << "the old file stays whole";
 }
 
@@ -471,6 +475,90 @@ TEST_F(SettingsStore, ADamagedProtectionKeyIsKeptAsideAndTheUserToldOnce) {
     ASSERT_EQ(again.Save(), 1);
     EXPECT_EQ(Loaded().FtpPassword, "typed again");
     EXPECT_EQ(boxes.messages().size(), 1u);
+}
+
+// A key that others may read or have planted is treated as a damaged one: the box is
+// the same, and the password is typed again.
+TEST_F(SettingsStore, AnUntrustedProtectionKeyIsKeptAsideAndTheUserTold) {
+    const struct {
+        const char* name;
+        std::function<void(const std::filesystem::path& key)> spoil;
+        bool keptIsLink;
+    } cases[] = {
+        {"a link",
+         [](const std::filesystem::path& key) {
+             const std::filesystem::path elsewhere = key.string() + "-elsewhere";
+             std::filesystem::rename(key, elsewhere);
+             std::filesystem::create_symlink(elsewhere, key);
+         },
+         true},
+        {"readable by everyone",
+         [](const std::filesystem::path& key) { std::filesystem::permissions(key, std::filesystem::perms(0644)); },
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempUserFolders folders;
+        Settings settings = Loaded();
+        settings.FtpPassword = kPassword;
+        ASSERT_EQ(settings.Save(), 1);
+        const std::filesystem::path keyFile = folders.keyFolder() / "protection.key";
+        c.spoil(keyFile);
+
+        testing::RecordedMessages boxes;
+        EXPECT_TRUE(Loaded().FtpPassword.empty());
+        const std::filesystem::path kept = folders.keyFolder() / "protection.key.unusable-1";
+        EXPECT_EQ(std::filesystem::is_symlink(kept), c.keptIsLink);
+        EXPECT_FALSE(std::filesystem::is_symlink(keyFile));
+        EXPECT_EQ(ModeOf(keyFile), 0600u);
+        ASSERT_EQ(boxes.messages().size(), 1u);
+        const Message box = boxes.messages()[0];
+        EXPECT_NE(box.text.find("FTP password"), std::string::npos) << box.text;
+        EXPECT_NE(box.text.find(kept.string()), std::string::npos) << box.text;
+        EXPECT_EQ(box.caption, "Pixtora");
+        EXPECT_EQ(box.icon, MessageIcon::Warning);
+    }
+}
+
+TEST_F(SettingsStore, AProgramFolderWithWiderRightsIsMadePrivate) {
+    std::filesystem::create_directories(folders_.keyFolder());
+    for (const auto& folder : {folders_.config(), folders_.config() / "Brambleway", folders_.keyFolder()}) {
+        std::filesystem::permissions(folder, std::filesystem::perms(0755));
+    }
+    Settings settings = Loaded();
+    EXPECT_EQ(ModeOf(folders_.keyFolder()), 0700u);
+    EXPECT_EQ(ModeOf(folders_.config() / "Brambleway"), 0755u);
+    EXPECT_EQ(ModeOf(folders_.config()), 0755u);
+    EXPECT_EQ(settings.Save(), 1);
+}
+
+// A folder someone else made for us may hold settings chosen by them (a database
+// folder, a theme) and would let them read what we write (the sealed password and its
+// key): nothing is read from it or written into it, and the box says which folder.
+TEST_F(SettingsStore, AProgramFolderOfAnotherUserIsNotUsedAndTheUserTold) {
+    std::filesystem::create_directories(folders_.keyFolder());
+    WriteFile(folders_.keyFile(), R"(<key><value name="DataBaseDirPath" type="string">/planted/</value></key>)");
+    if (const std::string reason = testing::GiveToAnotherUser(folders_.keyFolder()); !reason.empty()) {
+        GTEST_SKIP() << reason;
+    }
+    const std::string planted = ReadFile(folders_.keyFile());
+
+    testing::RecordedMessages boxes;
+    Settings settings = Loaded();
+    ExpectSameStoredFields(settings, Settings());
+    ASSERT_EQ(boxes.messages().size(), 1u);
+    const Message box = boxes.messages()[0];
+    EXPECT_NE(box.text.find(folders_.keyFolder().string() + "/"), std::string::npos) << box.text;
+    EXPECT_NE(box.text.find("another user"), std::string::npos) << box.text;
+    EXPECT_EQ(box.caption, "Pixtora");
+    EXPECT_EQ(box.icon, MessageIcon::Warning);
+
+    settings.FtpPassword = kPassword;
+    EXPECT_EQ(settings.Save(), 0);
+    EXPECT_EQ(ReadFile(folders_.keyFile()), planted);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folders_.keyFolder()), {}), 1)
+        << "nothing is written into it";
+    EXPECT_EQ(boxes.messages().size(), 1u) << "told once, at the start";
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "store/Errors.h"
 #include "tests/store/DatabaseFixture.h"
+#include "tests/support/ScopedFileSizeLimit.h"
 #include "tests/support/ScopedOrdinaryUser.h"
 
 namespace pixtora {
@@ -263,10 +264,12 @@ TEST_F(EntryDatabaseTest, AFailedSaveLeavesThePreviousFileWhole) {
     database.StoreEntry(Entry("2006-01-05 10:00:00", "A"));
     database.SaveDatabase(path());
     const std::string saved = ReadFile(path());
-    // The save writes beside the file first; a folder in that place makes it fail.
-    std::filesystem::create_directory(path() + ".saving");
     database.StoreEntry(Entry("2006-02-05 10:00:00", "B"));
-    database.SaveDatabase(path());
+    {
+        // As on a full disk.
+        const testing::ScopedFileSizeLimit full(10);
+        database.SaveDatabase(path());
+    }
     EXPECT_EQ(ReadFile(path()), saved);
     EXPECT_EQ(boxes.messages(), (std::vector<Message>{{"SaveDatabase() Exception occurred", "Error"}}));
 }

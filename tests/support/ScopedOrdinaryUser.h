@@ -28,4 +28,8 @@ private:
     std::string reason_;
 };
 
+// Makes another user ("nobody") the owner of the file or folder, which only root can do.
+// Empty when done; otherwise why it could not be done, for the test to skip with.
+std::string GiveToAnotherUser(const std::filesystem::path& path);
+
 }  // namespace pixtora::testing

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -64,18 +65,10 @@ TEST_F(EntryEditPaneTest, BoxesAreEmptyAndReadOnlyUntilAnEntryIsShown) {
     EXPECT_FALSE(SaveEnabled());
 }
 
-TEST_F(EntryEditPaneTest, TabAndEnterMoveBetweenTheBoxesEnterInTheCaptionIsALineBreak) {
+TEST_F(EntryEditPaneTest, EnterInTheTitleMovesOnEnterInTheCaptionIsALineBreak) {
     ClickEntry(0);
     Title().setFocus();
     QTest::keyClick(&Title(), Qt::Key_End);
-    QTest::keyClick(&Title(), Qt::Key_Tab);
-    EXPECT_TRUE(Caption().hasFocus());
-    QTest::keyClick(&Caption(), Qt::Key_Tab);
-    EXPECT_TRUE(Title().hasFocus());
-    QTest::keyClick(&Title(), Qt::Key_Backtab, Qt::ShiftModifier);
-    EXPECT_TRUE(Caption().hasFocus());
-    QTest::keyClick(&Caption(), Qt::Key_Backtab, Qt::ShiftModifier);
-    EXPECT_TRUE(Title().hasFocus());
     QTest::keyClick(&Title(), Qt::Key_Return);
     EXPECT_TRUE(Caption().hasFocus());
     EXPECT_EQ(Title().text(), "Harbour");
@@ -87,6 +80,47 @@ TEST_F(EntryEditPaneTest, TabAndEnterMoveBetweenTheBoxesEnterInTheCaptionIsALine
     EXPECT_EQ(Caption().toPlainText(), "Low tide\nat dawn");
     EXPECT_EQ(Saved().caption, "Low tide\nat dawn");
     EXPECT_EQ(Saved().title, "Harbour");
+}
+
+// A keyboard user must get from the boxes back to the calendar, the list and the
+// preview (which scrolls a large image), forwards and backwards, in the order they
+// stand in the window, without a tab ever landing in a box.
+TEST_F(EntryEditPaneTest, TabAndShiftTabGoRoundTheWholeWindow) {
+    ClickEntry(0);
+    QWidget& calendar = Find<QWidget>("monthCalendar");
+    QWidget& preview = Find<QWidget>("previewView");
+    const auto inCalendar = [&calendar] {
+        QWidget* focus = QApplication::focusWidget();
+        return focus != nullptr && (focus == &calendar || calendar.isAncestorOf(focus));
+    };
+    const auto press = [](Qt::Key key) {
+        QTest::keyClick(QApplication::focusWidget(), key, key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+    };
+    Title().setFocus();
+
+    press(Qt::Key_Tab);
+    EXPECT_TRUE(Caption().hasFocus());
+    press(Qt::Key_Tab);
+    EXPECT_TRUE(inCalendar()) << "Tab in the caption leaves the pane for the calendar";
+    for (int step = 0; step < 10 && inCalendar(); ++step) press(Qt::Key_Tab);
+    EXPECT_TRUE(List().hasFocus());
+    press(Qt::Key_Tab);
+    EXPECT_TRUE(preview.hasFocus());
+    press(Qt::Key_Tab);
+    EXPECT_TRUE(Title().hasFocus());
+
+    press(Qt::Key_Backtab);
+    EXPECT_TRUE(preview.hasFocus()) << "Shift+Tab in the title leaves the pane for the preview";
+    press(Qt::Key_Backtab);
+    EXPECT_TRUE(List().hasFocus());
+    press(Qt::Key_Backtab);
+    EXPECT_TRUE(inCalendar());
+    for (int step = 0; step < 10 && inCalendar(); ++step) press(Qt::Key_Backtab);
+    EXPECT_TRUE(Caption().hasFocus());
+    press(Qt::Key_Backtab);
+    EXPECT_TRUE(Title().hasFocus());
+    EXPECT_EQ(Title().text(), "Harbour");
+    EXPECT_EQ(Caption().toPlainText(), "Low tide") << "no tab went into a box";
 }
 
 TEST_F(EntryEditPaneTest, LeavingABoxStoresTheEntryAndEnablesSave) {
