@@ -20,8 +20,9 @@ int FtpUploader::Connect() {
         return 0;
     }
     // An existing FtpDir makes the creation fail; files then simply go into it.
-    const bool made = !settings->FtpDir.empty() && client.CreateDirectory(settings->FtpDir);
-    knownFolders[settings->FtpDir] = made;
+    const std::string serverDir = ServerDirectory();
+    const bool made = !serverDir.empty() && client.CreateDirectory(serverDir);
+    knownFolders[serverDir] = made;
     connected = 1;
     return 1;
 }
@@ -40,11 +41,12 @@ int FtpUploader::PutFile(UploadItem item) {
         return 0;
     }
     // FtpDir and each folder below it down to the file's.
-    std::vector<std::string> levels = {settings->FtpDir};
+    const std::string serverDir = ServerDirectory();
+    std::vector<std::string> levels = {serverDir};
     for (std::size_t slash = path->find('/'); slash != std::string::npos; slash = path->find('/', slash + 1)) {
-        levels.push_back(settings->FtpDir + path->substr(0, slash + 1));
+        levels.push_back(serverDir + path->substr(0, slash + 1));
     }
-    if (!Store(item.localPath, levels, settings->FtpDir + *path)) return 0;
+    if (!Store(item.localPath, levels, serverDir + *path)) return 0;
 
     for (const std::string& level : levels) knownFolders.try_emplace(level, false);
     if (item.deleteAfterUpload == 1) {
@@ -52,6 +54,12 @@ int FtpUploader::PutFile(UploadItem item) {
         std::filesystem::remove(item.localPath, ignored);
     }
     return 1;
+}
+
+std::string FtpUploader::ServerDirectory() const {
+    std::string folder = settings->FtpDir;
+    EndWithSlash(folder);
+    return folder;
 }
 
 bool FtpUploader::Store(const std::string& localPath, const std::vector<std::string>& levels,

@@ -39,6 +39,9 @@ public:
     int connected = 0;
 
 private:
+    // FtpDir ending in "/", whether it was stored with it or not, so that remote paths
+    // join to it as folder + name; empty when FtpDir is.
+    std::string ServerDirectory() const;
     // Stores the local file at target in the folder levels[back], whose parents are
     // the levels before it (levels[0] is FtpDir): when the folder is not known to
     // exist, its missing levels are made first, or after a first try when they may

@@ -227,6 +227,27 @@ TEST_F(FtpUploaderTest, WithoutAServerDirectoryStoresBelowTheLogonFolder) {
     EXPECT_EQ(FilesOnServer(), expected);
 }
 
+// An FtpDir kept without its final "/" (an older settings file, or edited by hand)
+// still names the folder the site goes into, not the start of the files' names.
+TEST_F(FtpUploaderTest, AServerDirectoryWithoutItsFinalSlashStillHoldsTheSite) {
+    for (const char* serverDir : {"/www", "/www/"}) {
+        SCOPED_TRACE(serverDir);
+        settings.FtpDir = serverDir;
+        fs::remove_all(server.root() / "www");
+        ASSERT_EQ(uploader.Connect(), 1);
+        for (const char* path : {"index.html", "2006/01/15/a.jpg", "images/logo.gif", "rss.xml"}) {
+            ASSERT_EQ(uploader.PutFile(Item(path, path)), 1) << path;
+        }
+        const std::vector<std::string> expected = {"www/2006/01/15/a.jpg", "www/images/logo.gif", "www/index.html",
+                                                   "www/rss.xml"};
+        EXPECT_EQ(FilesOnServer(), expected);
+        EXPECT_EQ(std::distance(fs::directory_iterator(server.root()), fs::directory_iterator()), 1);
+    }
+    for (const std::string& command : testing::CommandsOf(server.Commands(), {"MKD", "STOR"})) {
+        EXPECT_TRUE(command.ends_with(" /www") || command.find(" /www/") != std::string::npos) << command;
+    }
+}
+
 TEST_F(FtpUploaderTest, StoresNothingWhenTheServerDirectoryCannotBeMade) {
     server.RefuseWritesUnder("");
     ASSERT_EQ(uploader.Connect(), 1);  // the logon worked; the folder is another matter
