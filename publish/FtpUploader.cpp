@@ -7,8 +7,8 @@
 
 namespace pixtora {
 
-FtpUploader::FtpUploader(Settings* settings, FtpTimeouts timeouts)
-    : client(timeouts), settings(settings) {}
+FtpUploader::FtpUploader(Settings* settings, FtpTimeouts timeouts, LogLine log)
+    : client(timeouts), settings(settings), log(std::move(log)) {}
 
 int FtpUploader::Connect() {
     refusal.clear();
@@ -70,11 +70,25 @@ bool FtpUploader::Store(const std::string& localPath, const std::vector<std::str
     const bool missing = known + 1 < levels.size();
     if (missing && deepest != knownFolders.end() && deepest->second) {
         // Below a folder this connection made, nothing exists that it did not make.
-        return MakeFolders(levels, known + 1) && client.PutFile(localPath, target);
+        return MakeFolders(levels, known + 1) && Send(localPath, target);
     }
-    if (client.PutFile(localPath, target)) return true;
+    if (Send(localPath, target)) return true;
     if (!missing || !client.IsConnected()) return false;
-    return MakeFolders(levels, known + 1) && client.PutFile(localPath, target);
+    return MakeFolders(levels, known + 1) && Send(localPath, target);
+}
+
+bool FtpUploader::Send(const std::string& localPath, const std::string& target) {
+    if (client.PutFile(localPath, target)) return true;
+    if (!client.LastFailureWasDataConnection()) return false;
+    if (client.Mode() == FtpMode::Passive) {
+        refusal = "No data connection in active mode (" + activeModeFailure + ") or in passive mode (" +
+                  client.LastReason() + ")";
+        return false;
+    }
+    activeModeFailure = client.LastReason();
+    client.SetMode(FtpMode::Passive);
+    if (log) log("No data connection in active mode (" + activeModeFailure + "): using passive mode from now on.");
+    return client.IsConnected() && Send(localPath, target);
 }
 
 bool FtpUploader::MakeFolders(const std::vector<std::string>& levels, std::size_t from) {
