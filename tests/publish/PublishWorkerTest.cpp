@@ -416,6 +416,18 @@ TEST_F(PublishWorkerTest, AgainstAHungServerEachAttemptCostsOneTimeOutAndThePaus
                                                "connection timed out", "Failed to reconnect.", "Finished..."}));
 }
 
+// FtpDir as an older version or a hand-edited key may hold it, without its final "/".
+TEST_F(PublishWorkerTest, AServerDirectoryWithoutItsFinalSlashGetsTheWholeSiteInsideIt) {
+    settings.FtpDir = "/www";
+    const UploadList expected = ExpectedUploads();
+    ASSERT_EQ(Publish().buttons, std::vector<std::string>{"Success!"});
+    std::vector<std::string> remote;
+    for (const UploadItem& item : expected) remote.push_back("www/" + item.remotePath);
+    std::sort(remote.begin(), remote.end());
+    EXPECT_EQ(FilesOnServer(), remote);
+    EXPECT_EQ(std::distance(fs::directory_iterator(server.root()), fs::directory_iterator()), 1);
+}
+
 // Many hosts take no data connection in active mode; the site still reaches them.
 TEST_F(PublishWorkerTest, AServerThatRefusesActiveModeGetsTheSiteInPassiveModeAndTheLogSaysSo) {
     server.RefuseActiveMode(FtpServer::ActiveAnswer::Refuse);
