@@ -135,7 +135,9 @@ void FtpClient::SetMode(FtpMode mode) {
 void FtpClient::ApplyMode() {
     // Active mode: the server connects back to the address of the control connection.
     // Passive mode: curl asks with EPSV, then PASV, and connects to the address of the
-    // control connection whatever address the server names.
+    // control connection whatever address the server names. curl 7.88 may pause up to a
+    // second before it opens a passive data connection whose address came at once; the
+    // pause counts against the connect time-out.
     curl_easy_setopt(Curl(handle_), CURLOPT_FTPPORT, mode_ == FtpMode::Active ? "-" : nullptr);
 }
 

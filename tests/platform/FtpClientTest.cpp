@@ -364,9 +364,9 @@ TEST_F(FtpClientTimeoutTest, GivesUpOnADataConnectionThatNeverComes) {
     EXPECT_EQ(impatient.LastReason(), "no data connection from the server in time");
     // The server may still answer the store late: the connection is not used again.
     EXPECT_FALSE(impatient.IsConnected());
-    impatient.SetMode(FtpMode::Passive);
-    ASSERT_TRUE(impatient.Connect(server.host(), server.port(), server.user(), server.password()));
-    ASSERT_TRUE(impatient.PutFile(file, "/f.txt")) << impatient.LastError();
+    client.SetMode(FtpMode::Passive);
+    ASSERT_TRUE(Logon());
+    ASSERT_TRUE(client.PutFile(file, "/f.txt")) << client.LastError();
 }
 
 TEST_F(FtpClientTimeoutTest, GivesUpOnATransferThatStalls) {

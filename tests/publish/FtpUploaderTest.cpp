@@ -410,8 +410,12 @@ TEST_F(FtpUploaderTest, WhenNeitherModeGetsADataConnectionTheReasonNamesBoth) {
 // The server takes active mode but never connects back, as when a firewall drops its
 // connection: that attempt fails in one time-out, and the next one goes in passive mode.
 TEST_F(FtpUploaderTest, AServerThatNeverConnectsBackCostsOneAttemptThenGetsPassiveMode) {
+    // Only the wait for the server is short: curl may pause up to a second before it
+    // opens a passive data connection, and the pause counts against the connect time-out.
+    constexpr FtpTimeouts kShortWaitForTheServer{std::chrono::seconds(20), std::chrono::seconds(1),
+                                                 std::chrono::seconds(1)};
     server.RefuseActiveMode(FtpServer::ActiveAnswer::Silent);
-    FtpUploader impatient = Uploader(kImpatient);
+    FtpUploader impatient = Uploader(kShortWaitForTheServer);
     ASSERT_EQ(impatient.Connect(), 1);
     EXPECT_EQ(impatient.PutFile(Item("index.html", "home")), 0);
     EXPECT_EQ(impatient.FailureReason(), "no data connection from the server in time");
