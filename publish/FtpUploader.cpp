@@ -73,7 +73,8 @@ bool FtpUploader::Store(const std::string& localPath, const std::vector<std::str
         return MakeFolders(levels, known + 1) && Send(localPath, target);
     }
     if (Send(localPath, target)) return true;
-    if (!missing || !client.IsConnected()) return false;
+    // Without a data connection in either mode no store can work, wherever it goes.
+    if (!missing || !client.IsConnected() || client.LastFailureWasDataConnection()) return false;
     return MakeFolders(levels, known + 1) && Send(localPath, target);
 }
 

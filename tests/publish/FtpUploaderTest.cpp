@@ -393,17 +393,20 @@ TEST_F(FtpUploaderTest, WhenNeitherModeGetsADataConnectionTheReasonNamesBoth) {
         refusing.RefuseActiveMode(FtpServer::ActiveAnswer::Refuse);
         refusing.RefusePassiveMode(c.answer);
         refusing.PointSettingsAt(settings);
+        fs::create_directory(refusing.root() / "www");
         notices.clear();
         FtpUploader tried = Uploader();
         // As the publish worker tries a file: attempts with a reconnect between them.
         for (int attempt = 0; attempt < 2; ++attempt) {
             ASSERT_EQ(tried.Connect(), 1);
-            EXPECT_EQ(tried.PutFile(Item("index.html", "home")), 0);
+            EXPECT_EQ(tried.PutFile(Item("2006/a.jpg", "a")), 0);
             EXPECT_EQ(tried.FailureReason(), "No data connection in active mode (550 Permission denied.) or in "
                                              "passive mode (" + c.passiveReason + ")");
         }
         EXPECT_EQ(notices, std::vector<std::string>{PassiveNotice("550 Permission denied.")});
-        EXPECT_FALSE(fs::exists(refusing.root() / "www/index.html"));
+        // A missing folder is not what failed: none is made.
+        EXPECT_EQ(testing::CommandsOf(refusing.Commands(), {"MKD"}), (std::vector<std::string>{"MKD /www", "MKD /www"}));
+        EXPECT_TRUE(fs::is_empty(refusing.root() / "www"));
     }
 }
 
