@@ -102,15 +102,13 @@ class CountingHandler(FTPHandler):
             self.respond("200 Active data connection established.")
 
     def ftp_PASV(self, line):
-        port = unused_port()
         self.open_passive(super().ftp_PASV, line,
-                          "227 Entering passive mode (127,0,0,1,%d,%d)." % (port // 256, port % 256))
+                          lambda port: "227 Entering passive mode (127,0,0,1,%d,%d)." % (port // 256, port % 256))
 
     def ftp_EPSV(self, line):
-        self.open_passive(super().ftp_EPSV, line,
-                          "229 Entering extended passive mode (|||%d|)." % unused_port())
+        self.open_passive(super().ftp_EPSV, line, lambda port: "229 Entering extended passive mode (|||%d|)." % port)
 
-    def open_passive(self, open_channel, line, unreachable):
+    def open_passive(self, open_channel, line, naming_port):
         self.pretended_active = None
         answer = CountingHandler.passive_answer
         if answer is None:
@@ -118,7 +116,7 @@ class CountingHandler(FTPHandler):
         elif answer == "refuse":
             self.respond("550 Permission denied.")
         else:
-            self.respond(unreachable)
+            self.respond(naming_port(unused_port()))
 
     def ftp_STOR(self, file, mode="w"):
         pretended, self.pretended_active = self.pretended_active, None
