@@ -91,8 +91,6 @@ bool FtpClient::Connect(const std::string& host, int port, const std::string& us
     curl_easy_setopt(curl, CURLOPT_USERAGENT, "Pixtora");
     curl_easy_setopt(curl, CURLOPT_USERNAME, user.c_str());
     curl_easy_setopt(curl, CURLOPT_PASSWORD, password.c_str());
-    // Active mode: the server connects back to the address of the control connection.
-    curl_easy_setopt(curl, CURLOPT_FTPPORT, "-");
     // Each command carries its full path: no folder change before a transfer.
     curl_easy_setopt(curl, CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_NOCWD));
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, static_cast<long>(timeouts_.connect.count()));
@@ -108,6 +106,7 @@ bool FtpClient::Connect(const std::string& host, int port, const std::string& us
     curl_easy_setopt(curl, CURLOPT_HEADERDATA, this);
     handle_ = curl;
     serverUrl_ = serverUrl;
+    ApplyMode();
 
     // A request on the server's root without a path only connects and logs on.
     if (!Perform(serverUrl_, Request{}, what)) {
@@ -126,6 +125,20 @@ void FtpClient::Close() {
     handle_ = nullptr;
     serverUrl_.clear();
     logonDirectory_.clear();
+}
+
+void FtpClient::SetMode(FtpMode mode) {
+    mode_ = mode;
+    if (handle_) ApplyMode();
+}
+
+void FtpClient::ApplyMode() {
+    // Active mode: the server connects back to the address of the control connection.
+    // Passive mode: curl asks with EPSV, then PASV, and connects to the address of the
+    // control connection whatever address the server names. curl 7.88 may pause up to a
+    // second before it opens a passive data connection whose address came at once; the
+    // pause counts against the connect time-out.
+    curl_easy_setopt(Curl(handle_), CURLOPT_FTPPORT, mode_ == FtpMode::Active ? "-" : nullptr);
 }
 
 bool FtpClient::CreateDirectory(const std::string& path) {
@@ -184,6 +197,7 @@ bool FtpClient::Perform(const std::string& url, const Request& request,
     curl_easy_setopt(curl, CURLOPT_READDATA, nullptr);
     if (result == CURLE_OK) return true;
     const std::string reason = ReasonOf(result);
+    const bool dataConnection = IsDataConnectionFailure(result);
     // After a time-out the server may never answer again, and a connection that broke
     // is gone; curl would silently open a new one for the next request. Either way the
     // session ends here, and nothing more goes out until the next Connect.
@@ -191,14 +205,38 @@ bool FtpClient::Perform(const std::string& url, const Request& request,
     curl_easy_getinfo(curl, CURLINFO_ACTIVESOCKET, &socket);
     const bool timedOut = result == CURLE_OPERATION_TIMEDOUT || result == CURLE_FTP_ACCEPT_TIMEOUT;
     if (timedOut || socket == CURL_SOCKET_BAD) Close();
-    return Fail(what, reason);
+    Fail(what, reason);
+    lastFailureWasDataConnection_ = dataConnection;
+    return false;
+}
+
+bool FtpClient::IsDataConnectionFailure(int result) const {
+    switch (result) {
+        // Active mode: EPRT and PORT refused, the server's "425" instead of connecting,
+        // or no connection from it in time.
+        case CURLE_FTP_PORT_FAILED:
+        case CURLE_FTP_ACCEPT_FAILED:
+        case CURLE_FTP_ACCEPT_TIMEOUT:
+        // Passive mode: EPSV and PASV refused or answered with no usable address.
+        case CURLE_FTP_WEIRD_PASV_REPLY:
+        case CURLE_FTP_WEIRD_227_FORMAT:
+        case CURLE_FTP_CANT_GET_HOST:
+            return true;
+        default:
+            // "425 Can't open data connection" in either mode; in passive mode, the port
+            // the server named could not be reached: its answer to EPSV or PASV is the
+            // last one, while a failed connection to the server itself comes before any.
+            return lastAnswer_.starts_with("425 ") || lastAnswer_.starts_with("229 ") ||
+                   lastAnswer_.starts_with("227 ");
+    }
 }
 
 std::string FtpClient::ReasonOf(int result) const {
     switch (result) {
         case CURLE_OPERATION_TIMEDOUT:
-        case CURLE_FTP_ACCEPT_TIMEOUT:
             return "connection timed out";
+        case CURLE_FTP_ACCEPT_TIMEOUT:
+            return "no data connection from the server in time";
         case CURLE_COULDNT_RESOLVE_HOST:
             return "host not found";
         case CURLE_COULDNT_CONNECT: {
@@ -225,6 +263,7 @@ std::string FtpClient::ReasonOf(int result) const {
 bool FtpClient::Fail(const std::string& what, const std::string& reason) {
     lastError_ = what + ": " + reason;
     lastReason_ = reason;
+    lastFailureWasDataConnection_ = false;
     return false;
 }
 

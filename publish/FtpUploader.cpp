@@ -7,8 +7,8 @@
 
 namespace pixtora {
 
-FtpUploader::FtpUploader(Settings* settings, FtpTimeouts timeouts)
-    : client(timeouts), settings(settings) {}
+FtpUploader::FtpUploader(Settings* settings, FtpTimeouts timeouts, LogLine log)
+    : client(timeouts), settings(settings), log(std::move(log)) {}
 
 int FtpUploader::Connect() {
     refusal.clear();
@@ -20,8 +20,9 @@ int FtpUploader::Connect() {
         return 0;
     }
     // An existing FtpDir makes the creation fail; files then simply go into it.
-    const bool made = !settings->FtpDir.empty() && client.CreateDirectory(settings->FtpDir);
-    knownFolders[settings->FtpDir] = made;
+    const std::string serverDir = ServerDirectory();
+    const bool made = !serverDir.empty() && client.CreateDirectory(serverDir);
+    knownFolders[serverDir] = made;
     connected = 1;
     return 1;
 }
@@ -40,11 +41,12 @@ int FtpUploader::PutFile(UploadItem item) {
         return 0;
     }
     // FtpDir and each folder below it down to the file's.
-    std::vector<std::string> levels = {settings->FtpDir};
+    const std::string serverDir = ServerDirectory();
+    std::vector<std::string> levels = {serverDir};
     for (std::size_t slash = path->find('/'); slash != std::string::npos; slash = path->find('/', slash + 1)) {
-        levels.push_back(settings->FtpDir + path->substr(0, slash + 1));
+        levels.push_back(serverDir + path->substr(0, slash + 1));
     }
-    if (!Store(item.localPath, levels, settings->FtpDir + *path)) return 0;
+    if (!Store(item.localPath, levels, serverDir + *path)) return 0;
 
     for (const std::string& level : levels) knownFolders.try_emplace(level, false);
     if (item.deleteAfterUpload == 1) {
@@ -52,6 +54,12 @@ int FtpUploader::PutFile(UploadItem item) {
         std::filesystem::remove(item.localPath, ignored);
     }
     return 1;
+}
+
+std::string FtpUploader::ServerDirectory() const {
+    std::string folder = settings->FtpDir;
+    EndWithSlash(folder);
+    return folder;
 }
 
 bool FtpUploader::Store(const std::string& localPath, const std::vector<std::string>& levels,
@@ -62,11 +70,26 @@ bool FtpUploader::Store(const std::string& localPath, const std::vector<std::str
     const bool missing = known + 1 < levels.size();
     if (missing && deepest != knownFolders.end() && deepest->second) {
         // Below a folder this connection made, nothing exists that it did not make.
-        return MakeFolders(levels, known + 1) && client.PutFile(localPath, target);
+        return MakeFolders(levels, known + 1) && Send(localPath, target);
     }
+    if (Send(localPath, target)) return true;
+    // Without a data connection in either mode no store can work, wherever it goes.
+    if (!missing || !client.IsConnected() || client.LastFailureWasDataConnection()) return false;
+    return MakeFolders(levels, known + 1) && Send(localPath, target);
+}
+
+bool FtpUploader::Send(const std::string& localPath, const std::string& target) {
     if (client.PutFile(localPath, target)) return true;
-    if (!missing || !client.IsConnected()) return false;
-    return MakeFolders(levels, known + 1) && client.PutFile(localPath, target);
+    if (!client.LastFailureWasDataConnection()) return false;
+    if (client.Mode() == FtpMode::Passive) {
+        refusal = "No data connection in active mode (" + activeModeFailure + ") or in passive mode (" +
+                  client.LastReason() + ")";
+        return false;
+    }
+    activeModeFailure = client.LastReason();
+    client.SetMode(FtpMode::Passive);
+    if (log) log("No data connection in active mode (" + activeModeFailure + "): using passive mode from now on.");
+    return client.IsConnected() && Send(localPath, target);
 }
 
 bool FtpUploader::MakeFolders(const std::vector<std::string>& levels, std::size_t from) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -15,11 +16,20 @@ namespace pixtora {
 // full path, so the connection never changes folder. The uploader remembers the
 // folders it made or stored into on the connection and sends each folder command
 // once: a missing folder costs one MKD per level that is missing.
+//
+// Files go in active mode first. When the server will not or cannot open a data
+// connection in active mode, the uploader says so in one log line and sends in passive
+// mode from then on, over reconnects too; a file that got no data connection in
+// active mode is tried again at once in passive mode while the connection stands.
 class FtpUploader : public Uploader {
 public:
+    // Takes one line for the publish log.
+    using LogLine = std::function<void(const std::string& line)>;
+
     // Keeps the settings, which must outlive the uploader; not connected yet. The
-    // time-outs bound every wait on the server.
-    explicit FtpUploader(Settings* settings, FtpTimeouts timeouts = {});
+    // time-outs bound every wait on the server; the change to passive mode is logged
+    // through log.
+    explicit FtpUploader(Settings* settings, FtpTimeouts timeouts = {}, LogLine log = {});
 
     // Stores the file under its remote path below FtpDir, creating its missing folders;
     // deletes the local file afterwards when the item asks for it. A remote path that
@@ -30,7 +40,8 @@ public:
     // that works or not). Returns 1 when logged on, 0 otherwise.
     int Connect() override;
     // The uploader's own refusal, or the server's answer or the network's failure,
-    // behind the last failed call.
+    // behind the last failed call; for a file that got a data connection in neither
+    // mode, both modes' reasons.
     std::string FailureReason() const override { return refusal.empty() ? client.LastReason() : refusal; }
     // Ends the connection.
     ~FtpUploader() override = default;
@@ -39,6 +50,12 @@ public:
     int connected = 0;
 
 private:
+    // FtpDir ending in "/", whether it was stored with it or not, so that remote paths
+    // join to it as folder + name; empty when FtpDir is.
+    std::string ServerDirectory() const;
+    // Stores the local file at target in a folder that exists, in passive mode again at
+    // once when active mode gets no data connection.
+    bool Send(const std::string& localPath, const std::string& target);
     // Stores the local file at target in the folder levels[back], whose parents are
     // the levels before it (levels[0] is FtpDir): when the folder is not known to
     // exist, its missing levels are made first, or after a first try when they may
@@ -53,8 +70,12 @@ private:
     FtpClient client;
     // Not owned.
     Settings* settings;
-    // Why the last call refused its item without asking the server; empty otherwise.
+    LogLine log;
+    // Why the last call failed when the uploader words it itself (an item refused
+    // without asking the server, or no data connection in either mode); empty otherwise.
     std::string refusal;
+    // Why active mode got no data connection; empty while active mode is used.
+    std::string activeModeFailure;
     // The folders known to exist on this connection (FtpDir + folder part, ending in
     // "/"), each with whether this connection made it, which means that the folders
     // below it are only those it made since. Forgotten on every Connect.

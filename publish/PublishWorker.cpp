@@ -61,7 +61,8 @@ int PublishThreadProc(PublishContext* context, RetryPolicy retry) {
     std::unique_ptr<FtpUploader> uploader;
     if (settings.PublishMethod == "FTP") {
         renderer.ReportProgress("Connecting to server...", 55);
-        uploader = std::make_unique<FtpUploader>(&settings, retry.timeouts);
+        uploader = std::make_unique<FtpUploader>(&settings, retry.timeouts,
+                                                 [&renderer](const std::string& line) { renderer.LogLine(line); });
         if (uploader->Connect()) {
             renderer.ReportProgress("Connected to server...", 60);
         } else {

@@ -94,6 +94,10 @@ int FlushAndClose(RegistryKey& key) {
 
 }  // namespace
 
+void EndWithSlash(std::string& text) {
+    if (!text.empty() && text.back() != '/') text += '/';
+}
+
 Settings::Settings() : OutputDirPath(UserOutputFolder()) {}
 
 int Settings::Load() {
@@ -122,6 +126,10 @@ int Settings::Load() {
     ReadStringInto(key, "FtpUser", kTextLimit, FtpUser);
     ReadStringInto(key, "FtpDir", kTextLimit, FtpDir);
     ReadStringInto(key, "PixtoraDescription", kDescriptionLimit, PixtoraDescription);
+    // Names are joined to these two; an older version or a hand-edited key may have
+    // left out the "/" that the settings sheet adds.
+    EndWithSlash(FtpDir);
+    EndWithSlash(PixtoraURL);
 
     // The password is stored protected; a plain string is the form an older key may
     // still hold it in.

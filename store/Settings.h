@@ -14,8 +14,9 @@ struct Settings {
     // Sets every field to its default.
     Settings();
 
-    // Reads the stored values over the defaults (creating the key when it is missing);
-    // returns 1.
+    // Reads the stored values over the defaults (creating the key when it is missing),
+    // a server directory or site address ending in "/" as the settings sheet leaves
+    // it; returns 1.
     int Load();
     // Writes the stored values; returns 0 only when the final flush of the key fails.
     int Save();
@@ -60,5 +61,9 @@ struct Settings {
     // Attempts per file of an upload.
     std::int32_t MaxUploadAttempts = 100;
 };
+
+// Ends a non-empty server directory or site address with "/", so that names can be
+// joined to it; an empty one stays empty.
+void EndWithSlash(std::string& text);
 
 }  // namespace pixtora

@@ -20,10 +20,6 @@ PageDesktop DefaultPageDesktop() {
     };
 }
 
-void EndWithSlash(std::string& text) {
-    if (!text.empty() && text.back() != '/') text += '/';
-}
-
 SettingsPage::SettingsPage(const PageDesktop& desktop, QWidget* parent) : QWidget(parent), desktop_(desktop) {}
 
 bool SettingsPage::OnKillActive() {

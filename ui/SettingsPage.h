@@ -27,9 +27,6 @@ struct PageDesktop {
 // The folder chooser of the desktop, owned by the active window, and the desktop's beep.
 PageDesktop DefaultPageDesktop();
 
-// Ends a non-empty address or server directory with "/".
-void EndWithSlash(std::string& text);
-
 // One page of the settings sheet. It keeps copies of the settings it edits: loaded from
 // the record when the sheet is loaded and again when the page first opens, read from
 // its boxes whenever the page is left, and copied back into the record only when the

@@ -153,6 +153,78 @@ TEST_F(FtpClientTest, ReportsRefusalsInTheServersWordsAndKeepsTheConnection) {
     EXPECT_EQ(server.OpenConnections(), 1);
 }
 
+// The verbs of the data connection commands and the stores, in order.
+std::vector<std::string> DataVerbs(const std::vector<std::string>& commands) {
+    std::vector<std::string> verbs;
+    for (const std::string& command : testing::CommandsOf(commands, {"PORT", "EPRT", "PASV", "EPSV", "STOR"}))
+        verbs.push_back(command.substr(0, command.find(' ')));
+    return verbs;
+}
+
+TEST_F(FtpClientTest, StoresInActiveModeUntilToldPassiveModeAndKeepsTheModeOverANewConnection) {
+    const std::string file = LocalFile("f.txt", "x");
+    EXPECT_EQ(client.Mode(), FtpMode::Active);
+    ASSERT_TRUE(client.PutFile(file, "/active.txt")) << client.LastError();
+    client.SetMode(FtpMode::Passive);
+    ASSERT_TRUE(client.PutFile(file, "/passive.txt")) << client.LastError();
+    ASSERT_TRUE(Logon());
+    EXPECT_EQ(client.Mode(), FtpMode::Passive);
+    ASSERT_TRUE(client.PutFile(file, "/again.txt")) << client.LastError();
+    EXPECT_EQ(DataVerbs(server.Commands()), (std::vector<std::string>{"EPRT", "STOR", "EPSV", "STOR", "EPSV", "STOR"}));
+    for (const char* name : {"active.txt", "passive.txt", "again.txt"}) EXPECT_EQ(ReadFile(server.root() / name), "x");
+}
+
+// A server that will not or cannot open the data connection in a mode: the store fails
+// saying so, and in active mode the connection stays for a try in the other mode.
+TEST_F(FtpClientTest, TellsAFailedDataConnectionFromOtherFailures) {
+    using Active = FtpServer::ActiveAnswer;
+    using Passive = FtpServer::PassiveAnswer;
+    struct Case {
+        const char* name;
+        std::function<void(FtpServer&)> refuse;
+        FtpMode mode;
+        std::string reason;  // start of the reason
+        bool staysConnected;
+    };
+    const Case cases[] = {
+        {"active mode refused", [](FtpServer& s) { s.RefuseActiveMode(Active::Refuse); }, FtpMode::Active,
+         "550 Permission denied.", true},
+        {"no connection back", [](FtpServer& s) { s.RefuseActiveMode(Active::Unreachable); }, FtpMode::Active,
+         "425 Can't open data connection.", true},
+        {"passive mode refused", [](FtpServer& s) { s.RefusePassiveMode(Passive::Refuse); }, FtpMode::Passive,
+         "550 Permission denied.", true},
+        {"passive port unreachable", [](FtpServer& s) { s.RefusePassiveMode(Passive::Unreachable); },
+         FtpMode::Passive, "connection refused", false},
+    };
+    const std::string file = LocalFile("f.txt", "x");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FtpServer refusing;
+        c.refuse(refusing);
+        FtpClient tried{kLoopbackTimeouts};
+        tried.SetMode(c.mode);
+        ASSERT_TRUE(tried.Connect(refusing.host(), refusing.port(), refusing.user(), refusing.password()));
+        EXPECT_FALSE(tried.PutFile(file, "/f.txt"));
+        EXPECT_TRUE(tried.LastFailureWasDataConnection());
+        EXPECT_EQ(tried.LastReason().rfind(c.reason, 0), 0u) << tried.LastReason();
+        EXPECT_EQ(tried.LastError(), "Cannot store /f.txt: " + tried.LastReason());
+        ASSERT_EQ(tried.IsConnected(), c.staysConnected);
+        if (!c.staysConnected) {
+            ASSERT_TRUE(tried.Connect(refusing.host(), refusing.port(), refusing.user(), refusing.password()));
+        }
+        tried.SetMode(c.mode == FtpMode::Active ? FtpMode::Passive : FtpMode::Active);
+        ASSERT_TRUE(tried.PutFile(file, "/f.txt")) << tried.LastError();
+        EXPECT_EQ(refusing.Logins(), c.staysConnected ? 1 : 2);
+    }
+
+    // A refusal of the store itself, or of the folder, is another matter.
+    server.RefuseWritesUnder("locked");
+    EXPECT_FALSE(client.PutFile(file, "/locked/f.txt"));
+    EXPECT_FALSE(client.LastFailureWasDataConnection());
+    EXPECT_FALSE(client.CreateDirectory("/locked/sub"));
+    EXPECT_FALSE(client.LastFailureWasDataConnection());
+}
+
 TEST_F(FtpClientTest, ReportsAMissingLocalFileWithoutAskingTheServer) {
     const std::string missing = local.folder() + "gone.jpg";
     const std::size_t before = server.Commands().size();
@@ -280,6 +352,21 @@ TEST_F(FtpClientTimeoutTest, GivesUpOnAServerThatNeverAnswersAndSendsNothingMore
               kBound);
     EXPECT_EQ(impatient.LastReason(), "connection timed out");
     EXPECT_EQ(impatient.LastError().find(server.password()), std::string::npos);
+}
+
+// The server takes active mode but never connects back, as when a firewall drops its
+// connection: the store fails in one time-out, as a failed data connection.
+TEST_F(FtpClientTimeoutTest, GivesUpOnADataConnectionThatNeverComes) {
+    server.RefuseActiveMode(FtpServer::ActiveAnswer::Silent);
+    const std::string file = LocalFile("f.txt", "x");
+    EXPECT_LT(TimeFailing([&] { return impatient.PutFile(file, "/f.txt"); }), kBound);
+    EXPECT_TRUE(impatient.LastFailureWasDataConnection());
+    EXPECT_EQ(impatient.LastReason(), "no data connection from the server in time");
+    // The server may still answer the store late: the connection is not used again.
+    EXPECT_FALSE(impatient.IsConnected());
+    client.SetMode(FtpMode::Passive);
+    ASSERT_TRUE(Logon());
+    ASSERT_TRUE(client.PutFile(file, "/f.txt")) << client.LastError();
 }
 
 TEST_F(FtpClientTimeoutTest, GivesUpOnATransferThatStalls) {

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -23,6 +24,20 @@ using testing::TempDir;
 using testing::UnusedPort;
 using testing::WriteFile;
 
+constexpr FtpTimeouts kImpatient{std::chrono::seconds(1), std::chrono::seconds(1), std::chrono::seconds(1)};
+
+// The line an uploader logs when it changes to passive mode for the reason.
+std::string PassiveNotice(const std::string& reason) {
+    return "No data connection in active mode (" + reason + "): using passive mode from now on.";
+}
+
+// The verbs of the data connection commands and the stores, in order.
+std::vector<std::string> DataVerbs(const std::vector<std::string>& commands) {
+    std::vector<std::string> verbs;
+    for (const std::string& command : testing::CommandsOf(commands, {"PORT", "EPRT", "PASV", "EPSV", "STOR"}))
+        verbs.push_back(command.substr(0, command.find(' ')));
+    return verbs;
+}
 
 class FtpUploaderTest : public ::testing::Test {
 protected:
@@ -55,10 +70,17 @@ protected:
         return files;
     }
 
+    // An uploader whose log lines go to notices.
+    FtpUploader Uploader(FtpTimeouts timeouts = kLoopbackTimeouts) {
+        return FtpUploader(&settings, timeouts, [this](const std::string& line) { notices.push_back(line); });
+    }
+
     FtpServer server;
     TempDir local;
     Settings settings;
     FtpUploader uploader{&settings, kLoopbackTimeouts};
+    // The lines the uploaders made by Uploader logged.
+    std::vector<std::string> notices;
     int files = 0;
 };
 
@@ -227,6 +249,27 @@ TEST_F(FtpUploaderTest, WithoutAServerDirectoryStoresBelowTheLogonFolder) {
     EXPECT_EQ(FilesOnServer(), expected);
 }
 
+// An FtpDir kept without its final "/" (an older settings file, or edited by hand)
+// still names the folder the site goes into, not the start of the files' names.
+TEST_F(FtpUploaderTest, AServerDirectoryWithoutItsFinalSlashStillHoldsTheSite) {
+    for (const char* serverDir : {"/www", "/www/"}) {
+        SCOPED_TRACE(serverDir);
+        settings.FtpDir = serverDir;
+        fs::remove_all(server.root() / "www");
+        ASSERT_EQ(uploader.Connect(), 1);
+        for (const char* path : {"index.html", "2006/01/15/a.jpg", "images/logo.gif", "rss.xml"}) {
+            ASSERT_EQ(uploader.PutFile(Item(path, path)), 1) << path;
+        }
+        const std::vector<std::string> expected = {"www/2006/01/15/a.jpg", "www/images/logo.gif", "www/index.html",
+                                                   "www/rss.xml"};
+        EXPECT_EQ(FilesOnServer(), expected);
+        EXPECT_EQ(std::distance(fs::directory_iterator(server.root()), fs::directory_iterator()), 1);
+    }
+    for (const std::string& command : testing::CommandsOf(server.Commands(), {"MKD", "STOR"})) {
+        EXPECT_TRUE(command.ends_with(" /www") || command.find(" /www/") != std::string::npos) << command;
+    }
+}
+
 TEST_F(FtpUploaderTest, StoresNothingWhenTheServerDirectoryCannotBeMade) {
     server.RefuseWritesUnder("");
     ASSERT_EQ(uploader.Connect(), 1);  // the logon worked; the folder is another matter
@@ -292,9 +335,101 @@ TEST_F(FtpUploaderTest, NeverStoresOutsideTheServerDirectory) {
     EXPECT_EQ(FilesOnServer(), stored);
 }
 
+// Active mode first; a server that will not or cannot open a data connection in active
+// mode gets the files in passive mode from then on, reconnects included, said once.
+TEST_F(FtpUploaderTest, ChangesToPassiveModeOnceWhenActiveModeGetsNoDataConnection) {
+    struct Case {
+        const char* name;
+        std::optional<FtpServer::ActiveAnswer> answer;
+        std::vector<std::string> notices;
+        int stores;  // a refused EPRT or PORT comes before the store
+    };
+    const Case cases[] = {
+        {"active mode works", std::nullopt, {}, 4},
+        {"active mode refused", FtpServer::ActiveAnswer::Refuse, {PassiveNotice("550 Permission denied.")}, 4},
+        {"no connection back", FtpServer::ActiveAnswer::Unreachable,
+         {PassiveNotice("425 Can't open data connection.")}, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FtpServer refusing;
+        if (c.answer) refusing.RefuseActiveMode(*c.answer);
+        refusing.PointSettingsAt(settings);
+        notices.clear();
+        FtpUploader tried = Uploader();
+        ASSERT_EQ(tried.Connect(), 1);
+        for (const char* path : {"2006/01/15/a.jpg", "index.html", "2006/01/15/b.jpg"}) {
+            ASSERT_EQ(tried.PutFile(Item(path, path)), 1) << tried.FailureReason();
+        }
+        ASSERT_EQ(tried.Connect(), 1);
+        ASSERT_EQ(tried.PutFile(Item("rss.xml", "feed")), 1) << tried.FailureReason();
+        EXPECT_EQ(ReadFile(refusing.root() / "www/2006/01/15/b.jpg"), "2006/01/15/b.jpg");
+        EXPECT_EQ(ReadFile(refusing.root() / "www/rss.xml"), "feed");
+        EXPECT_EQ(notices, c.notices);
+
+        const std::vector<std::string> verbs = DataVerbs(refusing.Commands());
+        EXPECT_EQ(std::count(verbs.begin(), verbs.end(), "STOR"), c.stores);
+        // Active mode is asked for until it fails, passive mode only after that.
+        const auto passive = std::find(verbs.begin(), verbs.end(), "EPSV");
+        EXPECT_EQ(passive == verbs.end(), !c.answer) << ::testing::PrintToString(verbs);
+        EXPECT_EQ(std::count(passive, verbs.end(), "EPRT") + std::count(passive, verbs.end(), "PORT"), 0);
+        EXPECT_EQ(std::count(passive, verbs.end(), "EPSV"), c.answer ? 4 : 0);
+    }
+}
+
+TEST_F(FtpUploaderTest, WhenNeitherModeGetsADataConnectionTheReasonNamesBoth) {
+    struct Case {
+        const char* name;
+        FtpServer::PassiveAnswer answer;
+        std::string passiveReason;
+    };
+    const Case cases[] = {
+        {"passive mode refused", FtpServer::PassiveAnswer::Refuse, "550 Permission denied."},
+        {"passive port unreachable", FtpServer::PassiveAnswer::Unreachable, "connection refused"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FtpServer refusing;
+        refusing.RefuseActiveMode(FtpServer::ActiveAnswer::Refuse);
+        refusing.RefusePassiveMode(c.answer);
+        refusing.PointSettingsAt(settings);
+        fs::create_directory(refusing.root() / "www");
+        notices.clear();
+        FtpUploader tried = Uploader();
+        // As the publish worker tries a file: attempts with a reconnect between them.
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            ASSERT_EQ(tried.Connect(), 1);
+            EXPECT_EQ(tried.PutFile(Item("2006/a.jpg", "a")), 0);
+            EXPECT_EQ(tried.FailureReason(), "No data connection in active mode (550 Permission denied.) or in "
+                                             "passive mode (" + c.passiveReason + ")");
+        }
+        EXPECT_EQ(notices, std::vector<std::string>{PassiveNotice("550 Permission denied.")});
+        // A missing folder is not what failed: none is made.
+        EXPECT_EQ(testing::CommandsOf(refusing.Commands(), {"MKD"}), (std::vector<std::string>{"MKD /www", "MKD /www"}));
+        EXPECT_TRUE(fs::is_empty(refusing.root() / "www"));
+    }
+}
+
+// The server takes active mode but never connects back, as when a firewall drops its
+// connection: that attempt fails in one time-out, and the next one goes in passive mode.
+TEST_F(FtpUploaderTest, AServerThatNeverConnectsBackCostsOneAttemptThenGetsPassiveMode) {
+    // Only the wait for the server is short: curl may pause up to a second before it
+    // opens a passive data connection, and the pause counts against the connect time-out.
+    constexpr FtpTimeouts kShortWaitForTheServer{std::chrono::seconds(20), std::chrono::seconds(1),
+                                                 std::chrono::seconds(1)};
+    server.RefuseActiveMode(FtpServer::ActiveAnswer::Silent);
+    FtpUploader impatient = Uploader(kShortWaitForTheServer);
+    ASSERT_EQ(impatient.Connect(), 1);
+    EXPECT_EQ(impatient.PutFile(Item("index.html", "home")), 0);
+    EXPECT_EQ(impatient.FailureReason(), "no data connection from the server in time");
+    ASSERT_EQ(impatient.Connect(), 1);
+    ASSERT_EQ(impatient.PutFile(Item("index.html", "home")), 1) << impatient.FailureReason();
+    EXPECT_EQ(OnServer("www/index.html"), "home");
+    EXPECT_EQ(notices, std::vector<std::string>{PassiveNotice("no data connection from the server in time")});
+}
+
 // A server that stops answering in the middle of an upload.
 TEST_F(FtpUploaderTest, AHungServerFailsTheAttemptInOneTimeOutWithNoFolderCommandAfterIt) {
-    constexpr FtpTimeouts kImpatient{std::chrono::seconds(1), std::chrono::seconds(1), std::chrono::seconds(1)};
     FtpUploader impatient(&settings, kImpatient);
     ASSERT_EQ(impatient.Connect(), 1);
     ASSERT_EQ(impatient.PutFile(Item("2006/01/09/a.jpg", "a")), 1);

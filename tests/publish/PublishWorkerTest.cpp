@@ -416,6 +416,49 @@ TEST_F(PublishWorkerTest, AgainstAHungServerEachAttemptCostsOneTimeOutAndThePaus
                                                "connection timed out", "Failed to reconnect.", "Finished..."}));
 }
 
+// FtpDir as an older version or a hand-edited key may hold it, without its final "/".
+TEST_F(PublishWorkerTest, AServerDirectoryWithoutItsFinalSlashGetsTheWholeSiteInsideIt) {
+    settings.FtpDir = "/www";
+    const UploadList expected = ExpectedUploads();
+    ASSERT_EQ(Publish().buttons, std::vector<std::string>{"Success!"});
+    std::vector<std::string> remote;
+    for (const UploadItem& item : expected) remote.push_back("www/" + item.remotePath);
+    std::sort(remote.begin(), remote.end());
+    EXPECT_EQ(FilesOnServer(), remote);
+    EXPECT_EQ(std::distance(fs::directory_iterator(server.root()), fs::directory_iterator()), 1);
+}
+
+// Many hosts take no data connection in active mode; the site still reaches them.
+TEST_F(PublishWorkerTest, AServerThatRefusesActiveModeGetsTheSiteInPassiveModeAndTheLogSaysSo) {
+    server.RefuseActiveMode(FtpServer::ActiveAnswer::Refuse);
+    const UploadList expected = ExpectedUploads();
+    const Report report = Publish();
+
+    const std::string notice = "No data connection in active mode (550 Permission denied.): using passive mode from now on.";
+    EXPECT_EQ(report.lines, Concat(Concat(kPreparing, {"Connected to server...", notice}),
+                                   Concat(PutLines(expected), {"Finished..."})));
+    EXPECT_EQ(report.buttons, std::vector<std::string>{"Success!"});
+    EXPECT_EQ(FilesOnServer().size(), expected.size());
+    EXPECT_EQ(server.Logins(), 1);
+}
+
+TEST_F(PublishWorkerTest, AServerThatRefusesBothModesFailsThePublishWithAFailureLineNamingThem) {
+    server.RefuseActiveMode(FtpServer::ActiveAnswer::Refuse);
+    server.RefusePassiveMode(FtpServer::PassiveAnswer::Refuse);
+    const Report report = Publish();
+
+    const std::string first = ImagesOf(dates[0])[0];
+    const auto count = [&](const std::string& line) { return std::count(report.lines.begin(), report.lines.end(), line); };
+    EXPECT_EQ(count("No data connection in active mode (550 Permission denied.): using passive mode from now on."), 1);
+    EXPECT_EQ(count("Error uploading: " + first), 3);
+    EXPECT_EQ(count("No data connection in active mode (550 Permission denied.) or in passive mode (550 Permission "
+                    "denied.)"),
+              3);
+    EXPECT_EQ(report.lines.back(), "Finished...");
+    EXPECT_EQ(report.buttons, std::vector<std::string>{"Close"});
+    EXPECT_EQ(FilesOnServer(), std::vector<std::string>{});
+}
+
 // A second copy of the program stores a new site title while a publish runs.
 TEST_F(PublishWorkerTest, ThePublishKeepsTheSettingsAnotherCopyOfTheProgramStoredMeanwhile) {
     const Report report = Publish(kQuickRetry, [](const std::string& line, PublishJob&) {

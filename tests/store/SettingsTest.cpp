@@ -342,6 +342,37 @@ TEST_F(SettingsStore, AValueOfTheWrongTypeOrTooLongLeavesTheDefault) {
     }
 }
 
+// A server directory or site address stored without its final "/" (by an older version,
+// or edited by hand) loads with it, as the settings sheet leaves it.
+TEST_F(SettingsStore, TheServerDirectoryAndTheSiteAddressLoadEndingInASlash) {
+    const struct {
+        const char* name;
+        std::optional<std::string> stored;
+        std::string loaded;
+    } cases[] = {
+        {"without the slash", "/www", "/www/"},
+        {"with the slash", "/www/", "/www/"},
+        {"relative", "htdocs/log", "htdocs/log/"},
+        {"the root", "/", "/"},
+        {"empty", "", ""},
+        {"missing", std::nullopt, ""},
+    };
+    const struct {
+        const char* name;
+        std::string Settings::*field;
+    } values[] = {{"FtpDir", &Settings::FtpDir}, {"PixtoraURL", &Settings::PixtoraURL}};
+    for (const auto& c : cases) {
+        for (const auto& value : values) {
+            SCOPED_TRACE(std::string(c.name) + " " + value.name);
+            std::filesystem::remove(folders_.keyFile());
+            if (c.stored) Store(value.name, RegistryValue::String(*c.stored));
+            EXPECT_EQ(Loaded().*value.field, c.loaded);
+        }
+    }
+    Store("PixtoraURL", RegistryValue::String("https://example.org/log"));
+    EXPECT_EQ(Loaded().PixtoraURL, "https://example.org/log/");
+}
+
 TEST_F(SettingsStore, ThumbImageWidthIsReadButNeverWritten) {
     Store("ThumbImageWidth", RegistryValue::Dword(200));
     Settings settings = Loaded();

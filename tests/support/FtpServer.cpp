@@ -166,6 +166,21 @@ void FtpServer::DelayAnswers(std::chrono::milliseconds delay) {
     AskOk("delay " + std::to_string(delay.count()));
 }
 
+void FtpServer::RefuseActiveMode(ActiveAnswer answer) {
+    switch (answer) {
+        case ActiveAnswer::Refuse:
+            return AskOk("active refuse");
+        case ActiveAnswer::Unreachable:
+            return AskOk("active unreachable");
+        case ActiveAnswer::Silent:
+            return AskOk("active silent");
+    }
+}
+
+void FtpServer::RefusePassiveMode(PassiveAnswer answer) {
+    AskOk(answer == PassiveAnswer::Refuse ? "passive refuse" : "passive unreachable");
+}
+
 std::vector<std::string> FtpServer::Commands() {
     std::vector<std::string> commands;
     std::istringstream words(Ask("commands"));

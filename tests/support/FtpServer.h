@@ -23,6 +23,26 @@ inline constexpr FtpTimeouts kLoopbackTimeouts{std::chrono::seconds(20), std::ch
 // the test process dies.
 class FtpServer {
 public:
+    // How the server fails a client that asks for active mode (PORT, EPRT).
+    enum class ActiveAnswer {
+        // PORT and EPRT are answered "550 Permission denied.".
+        Refuse,
+        // PORT and EPRT are taken, but each transfer is then answered "425 Can't open
+        // data connection.", as by a server whose connection back is refused.
+        Unreachable,
+        // PORT and EPRT are taken, but the server never connects back and the transfer
+        // waits, as when a firewall drops the server's connection back.
+        Silent,
+    };
+    // How the server fails a client that asks for passive mode (EPSV, PASV).
+    enum class PassiveAnswer {
+        // EPSV and PASV are answered "550 Permission denied.".
+        Refuse,
+        // EPSV and PASV name a port on which nothing listens, as a server whose
+        // passive ports a firewall blocks.
+        Unreachable,
+    };
+
     // Starts the server; throws std::runtime_error when it does not come up.
     FtpServer();
     ~FtpServer();
@@ -61,6 +81,10 @@ public:
     // From now on the server answers each command that much later, as a distant host
     // would. Until the next Start.
     void DelayAnswers(std::chrono::milliseconds delay);
+    // From now on active mode fails as the answer says. Until the next Start.
+    void RefuseActiveMode(ActiveAnswer answer);
+    // From now on passive mode fails as the answer says. Until the next Start.
+    void RefusePassiveMode(PassiveAnswer answer);
     // The FTP commands received since the last start, in order, as sent ("MKD /www"),
     // the password left out ("PASS").
     std::vector<std::string> Commands();

@@ -11,12 +11,20 @@ and answers each with one line:
   hang              from now on the server accepts connections and reads commands
                     but answers nothing, as a server that has stopped working
   delay <ms>        from now on each command is answered that many milliseconds late
+  active <answer>   from now on PORT and EPRT are answered otherwise: "refuse" answers
+                    "550 Permission denied."; "unreachable" takes them, but each
+                    transfer is then answered "425 Can't open data connection.";
+                    "silent" takes them, but the server never connects back
+  passive <answer>  from now on EPSV and PASV are answered otherwise: "refuse" answers
+                    "550 Permission denied."; "unreachable" names a port on which
+                    nothing listens
 The server ends when standard input closes, so it never outlives the test.
 """
 
 import argparse
 import logging
 import os
+import socket
 import sys
 import threading
 import time
@@ -28,17 +36,34 @@ from pyftpdlib.servers import FTPServer
 
 FULL_PERMISSIONS = "elradfmwMT"
 READ_PERMISSIONS = "elr"
+ACTIVE_ANSWERS = ("refuse", "unreachable", "silent")
+PASSIVE_ANSWERS = ("refuse", "unreachable")
+
+
+def unused_port():
+    """A port of 127.0.0.1 on which nothing listens."""
+    with socket.socket() as probe:
+        probe.bind(("127.0.0.1", 0))
+        return probe.getsockname()[1]
 
 
 class CountingHandler(FTPHandler):
     """Counts open control connections, logons and commands for the test to ask about;
-    answers late or not at all when the test says so."""
+    answers late or not at all, or refuses a data connection mode, when the test says
+    so."""
 
     open_connections = 0
     logins = 0
     commands = []
     hung = False
     delay_seconds = 0.0
+    # How PORT and EPRT are answered: None as pyftpdlib does, or one of ACTIVE_ANSWERS.
+    active_answer = None
+    # How EPSV and PASV are answered: None as pyftpdlib does, or one of PASSIVE_ANSWERS.
+    passive_answer = None
+    # Per connection: the answer by which its last PORT or EPRT was taken without a
+    # connection back.
+    pretended_active = None
     # Answer a wrong password at once instead of after pyftpdlib's default 3 s.
     auth_failed_timeout = 0
 
@@ -58,6 +83,50 @@ class CountingHandler(FTPHandler):
 
     def on_connect(self):
         CountingHandler.open_connections += 1
+
+    def ftp_PORT(self, line):
+        self.open_active(super().ftp_PORT, line)
+
+    def ftp_EPRT(self, line):
+        self.open_active(super().ftp_EPRT, line)
+
+    def open_active(self, open_channel, line):
+        self.pretended_active = None
+        answer = CountingHandler.active_answer
+        if answer is None:
+            open_channel(line)
+        elif answer == "refuse":
+            self.respond("550 Permission denied.")
+        else:
+            self.pretended_active = answer
+            self.respond("200 Active data connection established.")
+
+    def ftp_PASV(self, line):
+        self.open_passive(super().ftp_PASV, line,
+                          lambda port: "227 Entering passive mode (127,0,0,1,%d,%d)." % (port // 256, port % 256))
+
+    def ftp_EPSV(self, line):
+        self.open_passive(super().ftp_EPSV, line, lambda port: "229 Entering extended passive mode (|||%d|)." % port)
+
+    def open_passive(self, open_channel, line, naming_port):
+        self.pretended_active = None
+        answer = CountingHandler.passive_answer
+        if answer is None:
+            open_channel(line)
+        elif answer == "refuse":
+            self.respond("550 Permission denied.")
+        else:
+            self.respond(naming_port(unused_port()))
+
+    def ftp_STOR(self, file, mode="w"):
+        pretended, self.pretended_active = self.pretended_active, None
+        if pretended == "unreachable":
+            self.respond("425 Can't open data connection.")
+        elif pretended == "silent":
+            self.respond("150 File status okay. About to open data connection.")
+        else:
+            return super().ftp_STOR(file, mode)
+        return None
 
     def on_disconnect(self):
         CountingHandler.open_connections -= 1
@@ -93,6 +162,12 @@ def answer_commands(authorizer, args):
                 answer = "ok"
             elif command == "delay":
                 CountingHandler.delay_seconds = int(argument) / 1000.0
+                answer = "ok"
+            elif command == "active" and argument in ACTIVE_ANSWERS:
+                CountingHandler.active_answer = argument
+                answer = "ok"
+            elif command == "passive" and argument in PASSIVE_ANSWERS:
+                CountingHandler.passive_answer = argument
                 answer = "ok"
             else:
                 answer = "error unknown command " + command
