@@ -51,7 +51,8 @@ int XmlEntryDatabase::GetAllLogsForDay(const CTime& day, LogEntryList& entries) 
             RangeQuery(FormatTime(day, "%Y-%m-%d"), FormatTime(MidnightPlusDays(day, 1), "%Y-%m-%d"));
         for (const XmlNode& element : SelectRange(document_, query)) {
             LogEntry entry;
-            entry.date = MakeTimeFromColumns(DateAttribute(element));
+            entry.key = DateAttribute(element);
+            entry.date = MakeTimeFromColumns(entry.key);
             entry.author = DayChildText(element, "author", query);
             entry.caption = DayChildText(element, "caption", query);
             entry.title = DayChildText(element, "title", query);
