@@ -20,4 +20,14 @@ CTime MonthStartOf(CTime t, int monthsLater = 0);
 // TimeConversionError when the result cannot be represented.
 CTime MidnightPlusDays(CTime t, int days);
 
+// The day and time the fields name on the calendar, apart from any time zone and from
+// the log's range, so that it may lie before 1970 or after 3000: fields outside the
+// calendar are normalised (day 0 is the last day of the month before, month 13 January
+// of the next year), and the weekday and the day of the year are filled in. Formats
+// with FormatTime like a local time, but for the zone's name and offset.
+std::tm CalendarTime(const DateFields& fields);
+
+// The calendar day of year, month and day, at 00:00:00 (normalised as CalendarTime).
+std::tm CalendarDay(int year, int month, int day);
+
 }  // namespace pixtora

@@ -178,6 +178,25 @@ TEST_F(CalendarPaneTest, TheDayOfAnEntryDated0CanBeChosen) {
     EXPECT_TRUE(messages.messages().empty());
 }
 
+// The last day of the log's range lists its entries and shows them bold in every zone,
+// although the end of that day, 3001-01-01 00:00, lies outside the range.
+TEST_F(CalendarPaneTest, TheLastDayOfTheRangeListsItsEntries) {
+    for (const char* name : {"Europe/Berlin", "America/New_York"}) {
+        SCOPED_TRACE(name);
+        ScopedTimeZone zone(name);
+        std::filesystem::remove(databaseFolder() + "database.xml");
+        WriteLog({MakeEntry("3000-12-31 12:00:00", "last day"), MakeEntry("3000-12-01 12:00:00", "")});
+        Start();
+        Find<CalendarPane>("calendarPane").ShowDay(ParseDateTime("3000-12-31 12:00:00"));
+        EXPECT_EQ(ListedTexts(), std::vector<std::string>{"3000-12-31 12:00:00"});
+        EXPECT_TRUE(Bold(QDate(3000, 12, 31)));
+        EXPECT_TRUE(Bold(QDate(3000, 12, 1)));
+        ClickEntry(0);
+        EXPECT_EQ(Find<QLineEdit>("titleEdit").text(), "last day");
+    }
+    EXPECT_TRUE(messages.messages().empty());
+}
+
 // An entry dated 0 (01:00 on 1 January 1970 in Berlin) is an entry like any other: its
 // title is edited and kept, and Delete removes it.
 TEST_F(CalendarPaneTest, AnEntryDated0IsEditedAndDeleted) {
