@@ -1,15 +1,32 @@
+#include <cstdint>
+#include <unordered_set>
+
 #include "site/EntryPath.h"
 #include "site/NodeQueries.h"
 #include "site/SiteRenderer.h"
 #include "store/Errors.h"
 #include "store/LocalCalendar.h"
+#include "store/LocalTime.h"
 #include "store/OperationFailure.h"
 
 namespace pixtora {
+namespace {
+
+constexpr int kDaysPerWeek = 7;
+
+// The text "%Y-%m-%d %H:%M:%S" of a calendar day's start, which bounds the grid's query.
+std::string StartText(const std::tm& day) { return FormatTime(day, "%Y-%m-%d %H:%M:%S"); }
+
+}  // namespace
 
 XmlNode SiteRenderer::GetCalendarNode(const CTime& t, const XmlDocument& log, const std::string& out,
                                       const std::string& outext) {
-    const CTime monthStart = MonthStartOf(t);
+    return CalendarOf(LocalTimeOf(t), log, out, outext);
+}
+
+XmlNode SiteRenderer::CalendarOf(const std::tm& day, const XmlDocument& log, const std::string& out,
+                                 const std::string& outext) {
+    const CTime monthStart = FirstInstantOfDay(day.tm_year + 1900, day.tm_mon + 1, 1);
     XmlNode calendar;
     try {
         if (auto cached = calendarCache.find(monthStart); cached != calendarCache.end()) {
@@ -17,7 +34,7 @@ XmlNode SiteRenderer::GetCalendarNode(const CTime& t, const XmlDocument& log, co
             if (!copy) throw ShortError("Unable to copy");
             return copy;
         }
-        BuildCalendar(t, monthStart, log, out, outext, calendar);
+        BuildCalendar(day, log, out, outext, calendar);
         // The cache keeps a copy of its own, so the page that gets the calendar can be
         // released once it is written.
         calendarCache.emplace(monthStart, calendar.cloneNode(true));
@@ -27,54 +44,58 @@ XmlNode SiteRenderer::GetCalendarNode(const CTime& t, const XmlDocument& log, co
     return calendar;
 }
 
-void SiteRenderer::BuildCalendar(CTime t, CTime monthStart, const XmlDocument& log, const std::string& out,
+void SiteRenderer::BuildCalendar(const std::tm& day, const XmlDocument& log, const std::string& out,
                                  const std::string& outext, XmlNode& calendar) {
-    const std::tm month = LocalTimeOf(t);
-    const CTime nextMonthStart = MonthStartOf(t, 1);
-    // The grid runs from the Sunday on or before the first of the month to the Saturday
-    // on or after its last day; it ends before gridEnd.
-    const CTime gridStart = MidnightPlusDays(monthStart, -LocalTimeOf(monthStart).tm_wday);
-    const int nextWeekday = LocalTimeOf(nextMonthStart).tm_wday;
-    const CTime gridEnd = nextWeekday == 0 ? nextMonthStart : MidnightPlusDays(nextMonthStart, 7 - nextWeekday);
+    // The grid runs by calendar day from the Sunday on or before the first of the month
+    // to the Saturday on or after its last day, in whole weeks. Its days may lie outside
+    // the log's range, and a day the clocks skipped whole is still a day of the grid.
+    const int year = day.tm_year + 1900;
+    const int month = day.tm_mon + 1;
+    const int firstCell = 1 - CalendarDay(year, month, 1).tm_wday;
+    const std::tm nextMonth = CalendarDay(year, month + 1, 1);
+    const std::tm gridEnd = CalendarDay(year, month + 1, 1 + (kDaysPerWeek - nextMonth.tm_wday) % kDaysPerWeek);
+    const std::tm gridStart = CalendarDay(year, month, firstCell);
 
     const XmlDocument& document = builderDocument_;
     calendar = document.createElement("calendar");
-    AppendTextElement(calendar, document, "month", FormatTime(t, "%B %Y"));
+    AppendTextElement(calendar, document, "month", FormatTime(day, "%B %Y"));
 
     const EntryIndex& index = Entries(log);
-    const std::vector<std::size_t> inGrid = index.InRange(DateTimeText(gridStart), DateTimeText(gridEnd));
+    const std::vector<std::size_t> inGrid = index.InRange(StartText(gridStart), StartText(gridEnd));
+    // A month whose grid holds no entry has its name only.
+    if (inGrid.empty()) return;
+    std::unordered_set<std::int64_t> daysWithEntries;
+    for (const std::size_t position : inGrid) daysWithEntries.insert(DayNumber(index.entries()[position].local));
 
-    // The cells are made in order, day by day: the pass of each entry, oldest first,
-    // carries on up to its day, and the pass of the newest entry to the end of the grid.
-    // Cells step by calendar day, so a change of the clock neither repeats nor skips one.
-    CTime cur = gridStart;
-    CTime last = 0;
-    int openWeekNumber = -1;
+    const std::int64_t firstInRange = DayNumber(FirstDayOfTheRange());
+    const std::int64_t lastInRange = DayNumber(LastDayOfTheRange());
+    const auto inRange = [&](const std::tm& cell) {
+        const std::int64_t number = DayNumber(cell);
+        return number >= firstInRange && number <= lastInRange;
+    };
+    const std::int64_t cells = DayNumber(gridEnd) - DayNumber(gridStart);
     XmlNode week;
-    for (std::size_t p = inGrid.size(); p-- > 0;) {
-        const CTime entryDay = MidnightPlusDays(EntryTime(index.entries()[inGrid[p]]), 0);
-        if (entryDay == last && p != 0) continue;
-        const std::tm day = LocalTimeOf(entryDay);
-        const CTime limit = p == 0 ? MidnightPlusDays(gridEnd, -1) : entryDay;
-        const std::tm limitDay = LocalTimeOf(limit);
-        for (std::tm cell = LocalTimeOf(cur);
-             cur < limit || (cell.tm_mon == limitDay.tm_mon && cell.tm_mday <= limitDay.tm_mday);
-             cur = MidnightPlusDays(cur, 1), cell = LocalTimeOf(cur)) {
-            last = cur;
-            const int weekNumber = WeekNumber(cur);
-            if (weekNumber != openWeekNumber && cell.tm_wday == 0) {
-                week = calendar.appendChild(document.createElement("week"));
-                week.setAttribute("number", weekNumber);
-                week.setAttribute("link", basePath + EntryPath(cur, EntryPathKind::WeeklyPage) + "." + outext);
+    for (int i = 0; i < cells; ++i) {
+        const std::tm cell = CalendarDay(year, month, firstCell + i);
+        if (i % kDaysPerWeek == 0) {
+            // A week is named after its Sunday, or after its first day in the log's range
+            // where its Sunday lies before it; a week wholly outside the range links nowhere.
+            std::tm named = cell;
+            for (int d = 1; d < kDaysPerWeek && !inRange(named); ++d) {
+                named = CalendarDay(year, month, firstCell + i + d);
             }
-            openWeekNumber = weekNumber;
-            if (!week) throw ShortError("no week is open");
-            XmlNode cellElement = week.appendChild(document.createElement("day"));
-            cellElement.setAttribute("number", cell.tm_mday);
-            if (cell.tm_mon == month.tm_mon) cellElement.setAttribute("curr", "true");
-            if (cell.tm_mon == day.tm_mon && cell.tm_mday == day.tm_mday) {
-                cellElement.setAttribute("link", basePath + EntryPath(cur, EntryPathKind::DailyPage) + out);
+            const bool linked = inRange(named);
+            week = calendar.appendChild(document.createElement("week"));
+            week.setAttribute("number", WeekNumber(linked ? named : cell));
+            if (linked) {
+                week.setAttribute("link", basePath + EntryPath(named, EntryPathKind::WeeklyPage) + "." + outext);
             }
+        }
+        XmlNode cellElement = week.appendChild(document.createElement("day"));
+        cellElement.setAttribute("number", cell.tm_mday);
+        if (cell.tm_mon == day.tm_mon) cellElement.setAttribute("curr", "true");
+        if (daysWithEntries.count(DayNumber(cell))) {
+            cellElement.setAttribute("link", basePath + EntryPath(cell, EntryPathKind::DailyPage) + out);
         }
     }
 }

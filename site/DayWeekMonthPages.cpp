@@ -3,6 +3,7 @@
 #include "site/NodeQueries.h"
 #include "site/SiteRenderer.h"
 #include "store/Errors.h"
+#include "store/LocalCalendar.h"
 #include "store/OperationFailure.h"
 
 namespace pixtora {
@@ -22,8 +23,7 @@ int SiteRenderer::RenderDWM(std::string dailyXsl, std::string weeklyXsl, std::st
     try {
         const XmlDocument& log = database->document();
         // One walk of the log per kind of page, so that only the group at hand and its
-        // page are held at any time. Each walk ends at the same entry when one cannot be
-        // read; only the first reports it.
+        // page are held at any time; only the first reports an error.
         const auto render = [&](PageKind kind, const XmlDocument& stylesheet, const std::string& stylesheetName) {
             return [&, kind](XmlDocument& section) {
                 XmlDocument page = NewPage(true);
@@ -32,9 +32,12 @@ int SiteRenderer::RenderDWM(std::string dailyXsl, std::string weeklyXsl, std::st
                 const std::string number = kind == PageKind::Weekly
                                                ? RequireAttribute(group, "number", "unable to get date attribute")
                                                : std::string();
-                const CTime date = ParseDateTime(RequireAttribute(group, "datestd", "unable to get date attribute"));
-                root.appendChild(GetCalendarNode(date, log, out, outext));
-                root.appendChild(GetMonthlyNavigatorNode(date, out, 6, log));
+                // The page's day, which the group names after its newest entry.
+                const DateFields day =
+                    ReadDateColumns(RequireAttribute(group, "datestd", "unable to get date attribute"));
+                const std::tm date = CalendarDay(day.year, day.month, day.day);
+                root.appendChild(CalendarOf(date, log, out, outext));
+                root.appendChild(MonthlyNavigatorOf(date, out, 6, log));
 
                 PageOutput output{kind, "RenderDWM", stylesheetName, {}, {}, 0};
                 if (kind == PageKind::Daily) {

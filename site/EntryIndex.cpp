@@ -2,8 +2,12 @@
 
 #include <algorithm>
 
-#include "store/Errors.h"
 #include "platform/xml/Utf8.h"
+#include "site/NodeQueries.h"
+#include "store/EntryElement.h"
+#include "store/Errors.h"
+#include "store/LocalCalendar.h"
+#include "store/LocalTime.h"
 
 namespace pixtora {
 namespace {
@@ -15,6 +19,36 @@ bool TextBefore(const std::pair<std::string, std::size_t>& a, const std::pair<st
 
 bool TextBelow(const std::pair<std::string, std::size_t>& item, const std::string& bound) {
     return CompareUtf16(item.first, bound) < 0;
+}
+
+// Puts the day and time of the calendar time into the local time, keeping the zone's
+// name and offset of the local time.
+void ShowDayAndTime(std::tm& local, const std::tm& calendar) {
+    local.tm_year = calendar.tm_year;
+    local.tm_mon = calendar.tm_mon;
+    local.tm_mday = calendar.tm_mday;
+    local.tm_hour = calendar.tm_hour;
+    local.tm_min = calendar.tm_min;
+    local.tm_sec = calendar.tm_sec;
+    local.tm_wday = calendar.tm_wday;
+    local.tm_yday = calendar.tm_yday;
+}
+
+// Why the pages cannot show the entry; nothing when they can. The pages place an entry
+// by its key and show its title, caption, author, main image and thumbnail.
+std::optional<std::string> WhyUnreadable(const EntryIndex::Entry& entry) {
+    if (entry.state == EntryIndex::DateState::Missing) return "it has no date";
+    if (entry.state != EntryIndex::DateState::Parsed || !entry.keyed) {
+        return "its date is not a day and time the log can hold";
+    }
+    for (const char* child : {"title", "caption", "author"}) {
+        if (!FirstChildElement(entry.node, child)) return std::string("it has no ") + child;
+    }
+    for (const auto& [type, image] : {std::pair{"default", "main image"}, std::pair{"thumb", "thumbnail"}}) {
+        const XmlNode source = FindImageSource(entry.node, type);
+        if (!source || !source.attribute("name")) return std::string("it names no ") + image;
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -29,7 +63,12 @@ EntryIndex::Entry EntryIndex::Read(XmlNode node) {
             entry.state = DateState::Parsed;
         } catch (const TimeConversionError&) {
             entry.state = DateState::Unrepresentable;
+            return entry;
         }
+        entry.local = LocalTimeOf(entry.time);
+        const std::optional<DateFields> key = ReadKey(entry.dateText);
+        entry.keyed = key && LocalInstant(*key) == entry.time;
+        if (entry.keyed) ShowDayAndTime(entry.local, CalendarTime(*key));
     }
     return entry;
 }
@@ -38,16 +77,18 @@ EntryIndex::EntryIndex(const XmlDocument& log) : log_(log) {
     std::optional<XmlNodeList> nodes = log.selectNodes("log/entry");
     if (!nodes) throw ShortError("Unable to do xpath");
     entries_.reserve(nodes->size());
-    firstUnreadable_ = nodes->size();
-    for (XmlNode& node : *nodes) {
-        Entry entry = Read(std::move(node));
-        const std::size_t position = entries_.size();
-        if (entry.state == DateState::Parsed) byTime_[entry.time].push_back(position);
-        if (entry.state != DateState::Missing) {
-            firstByKey_.try_emplace(entry.dateText, position);
-            byText_.emplace_back(entry.dateText, position);
+    for (std::size_t n = 0; n < nodes->size(); ++n) {
+        Entry entry = Read(std::move((*nodes)[n]));
+        if (std::optional<std::string> reason = WhyUnreadable(entry)) {
+            const bool dated = entry.state != DateState::Missing;
+            unreadable_.push_back(
+                {dated ? "the entry " + entry.dateText : "entry " + std::to_string(n + 1) + " of the log", *reason});
+            continue;
         }
-        if (entry.state != DateState::Parsed) firstUnreadable_ = std::min(firstUnreadable_, position);
+        const std::size_t position = entries_.size();
+        byTime_[entry.time].push_back(position);
+        firstByKey_.try_emplace(entry.dateText, position);
+        byText_.emplace_back(entry.dateText, position);
         entries_.push_back(std::move(entry));
     }
     std::sort(byText_.begin(), byText_.end(), TextBefore);
@@ -89,10 +130,10 @@ std::vector<std::size_t> EntryIndex::AtOrAfter(const std::string& lower) const {
     return positions;
 }
 
-CTime EntryTime(const EntryIndex::Entry& entry) {
+const std::tm& ShownTime(const EntryIndex::Entry& entry) {
     switch (entry.state) {
         case EntryIndex::DateState::Parsed:
-            return entry.time;
+            return entry.local;
         case EntryIndex::DateState::Missing:
             throw ShortError("unable to get date attribute");
         case EntryIndex::DateState::Unrepresentable:

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <ctime>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -12,11 +13,13 @@
 
 namespace pixtora {
 
-// The entries of the log's document ("log/entry", in document order) read once, with
-// their dates parsed. The renderer's walks, key lookups and date-range lookups go
-// through it instead of querying and parsing the whole log for every page, so a publish
-// grows with n log n instead of n squared. It answers exactly what the queries would
-// answer, as long as the document does not change, which holds during a publish.
+// The entries of the log's document ("log/entry", in document order) that the pages can
+// show, read once, with their dates parsed. The renderer's walks, key lookups and
+// date-range lookups go through it instead of querying and parsing the whole log for
+// every page, so a publish grows with n log n instead of n squared. It answers what the
+// queries would answer of those entries, as long as the document does not change,
+// which holds during a publish. An entry the pages cannot show is left out of every
+// answer, so that nothing links to a page that is not made, and is named once.
 class EntryIndex {
 public:
     // How an entry's date attribute reads.
@@ -33,6 +36,21 @@ public:
         std::string dateText;
         DateState state = DateState::Missing;
         CTime time = 0;
+        // Whether the text is a key, a real day and time in the form the log writes
+        // ("%Y-%m-%d %H:%M:%S"), that reads as time.
+        bool keyed = false;
+        // With a parsed date, the local day and time the pages show the entry at: that of
+        // time, and where the text is a key whose time this zone skips, the day and time
+        // the key itself names.
+        std::tm local{};
+    };
+
+    // An entry the pages cannot show, and why.
+    struct Unreadable {
+        // "the entry <key>", or "entry <n> of the log" for an entry without a date.
+        std::string entry;
+        // "it has no author", for example.
+        std::string reason;
     };
 
     // Reads one entry element's date.
@@ -44,12 +62,11 @@ public:
     // Whether the index was read from this very document.
     bool IsOf(const XmlDocument& log) const { return log.node() == log_.node(); }
 
-    // The entries in document order.
+    // The entries the pages can show, in document order.
     const std::vector<Entry>& entries() const { return entries_; }
 
-    // The position of the first entry whose date cannot be read or parsed; the number
-    // of entries when every date reads.
-    std::size_t firstUnreadable() const { return firstUnreadable_; }
+    // The entries left out, in document order.
+    const std::vector<Unreadable>& unreadable() const { return unreadable_; }
 
     // The first entry whose date text equals the text exactly, as the query
     // log/entry[@date = "K"] finds it.
@@ -72,15 +89,16 @@ public:
 private:
     XmlDocument log_;
     std::vector<Entry> entries_;
-    std::size_t firstUnreadable_ = 0;
+    std::vector<Unreadable> unreadable_;
     std::unordered_map<std::string, std::size_t> firstByKey_;
     std::unordered_map<CTime, std::vector<std::size_t>> byTime_;
-    // (date text, position) of the entries that have a date, in string order.
+    // (date text, position) of the entries, in string order.
     std::vector<std::pair<std::string, std::size_t>> byText_;
 };
 
-// The entry's time as reading its date gives it: raises "unable to get date attribute"
-// for a missing date and TimeConversionError for a time that cannot be represented.
-CTime EntryTime(const EntryIndex::Entry& entry);
+// The local day and time the pages show the entry at: raises "unable to get date
+// attribute" for a missing date and TimeConversionError for a time that cannot be
+// represented.
+const std::tm& ShownTime(const EntryIndex::Entry& entry);
 
 }  // namespace pixtora

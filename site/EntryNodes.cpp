@@ -17,7 +17,7 @@ void SiteRenderer::BuildEntryElement(const std::string& outext, const std::strin
     const std::string title = RequireChild(entry, "title", "unable to do xpath").text();
     AppendTextElement(result, document, "title", title);
 
-    const CTime t = EntryTime(indexed);
+    const std::tm& t = ShownTime(indexed);
     AppendTextElement(result, document, "date", FormatTime(t, settings->DateFormat));
 
     result.setAttribute("permalink", basePath + EntryPath(t, EntryPathKind::SinglePage) + "." + outext);

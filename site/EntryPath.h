@@ -1,5 +1,6 @@
 #pragma once
 
+#include <ctime>
 #include <string>
 
 #include "store/DateTime.h"
@@ -20,8 +21,15 @@ enum class EntryPathKind {
 // strftime's "%U" plus 1; 1 when t has no local time.
 int WeekNumber(CTime t);
 
+// The same for a broken-down local (or calendar) time.
+int WeekNumber(const std::tm& time);
+
 // The site-relative path of the page that shows t, or an anchor name. An empty text
 // when t has no local time (WeeklyPage then gives "01"); "none" for an unknown kind.
 std::string EntryPath(CTime t, EntryPathKind kind);
+
+// The same for a broken-down local (or calendar) time, which may lie outside the log's
+// range.
+std::string EntryPath(const std::tm& time, EntryPathKind kind);
 
 }  // namespace pixtora

@@ -11,14 +11,14 @@ int SiteRenderer::RenderIndex(std::string xsl, std::string out, std::string oute
         const EntryIndex& index = Entries(log);
         if (index.entries().empty()) throw ShortError("Unable to do xpath");
         // The log is sorted newest first before every publish: the first entry is the newest.
-        const CTime indexDate = EntryTime(index.entries().front());
+        const EntryIndex::Entry& newest = index.entries().front();
 
         XmlDocument page = NewPage(false);
         XmlNode root = page.documentElement();
         root.appendChild(GetIndexNode(type, outext, out, log));
-        root.appendChild(GetSingleNavigatorNode(indexDate, outext, 100, log));
-        root.appendChild(GetMonthlyNavigatorNode(indexDate, out, 12, log));
-        root.appendChild(GetCalendarNode(indexDate, log, out, outext));
+        root.appendChild(SingleNavigator(log, 0, newest.time, outext, 100));
+        root.appendChild(MonthlyNavigatorOf(newest.local, out, 12, log));
+        root.appendChild(CalendarOf(newest.local, log, out, outext));
         PublishPage(page, stylesheet, {PageKind::Index, "RenderIndex", xsl, "index.html", out, 1});
     } catch (...) {
         ShowOperationFailure("RenderIndex");

@@ -3,6 +3,7 @@
 #include "site/SiteRenderer.h"
 #include "store/Errors.h"
 #include "store/LocalCalendar.h"
+#include "store/LocalTime.h"
 #include "store/OperationFailure.h"
 
 namespace pixtora {
@@ -24,15 +25,25 @@ CTime SiteRenderer::PrevMonthStart(CTime t) { return MonthStartOf(t, -1); }
 CTime SiteRenderer::NextMonthStart(CTime t) { return MonthStartOf(t, 1); }
 
 XmlNode SiteRenderer::GetMonthlyNavigatorNode(CTime t, const std::string& out, int count, const XmlDocument& log) {
+    std::tm day{};
+    if (!ToLocalTime(t, day)) {
+        ShowOperationFailure("GetMonthlyNavigatorNode");
+        return {};
+    }
+    return MonthlyNavigatorOf(day, out, count, log);
+}
+
+XmlNode SiteRenderer::MonthlyNavigatorOf(const std::tm& day, const std::string& out, int count,
+                                         const XmlDocument& log) {
     XmlNode nav;
     try {
-        const CTime monthStart = MonthStartOf(t);
+        const CTime monthStart = FirstInstantOfDay(day.tm_year + 1900, day.tm_mon + 1, 1);
         if (auto cached = monthNavCache.find(monthStart); cached != monthNavCache.end()) {
             XmlNode copy = cached->second.cloneNode(true);
             if (!copy) throw ShortError("Unable to copy");
             return copy;
         }
-        BuildMonthlyNavigator(t, monthStart, out, count, log, nav);
+        BuildMonthlyNavigator(day, out, count, log, nav);
         // The cache keeps a copy of its own, so the page that gets the navigator can be
         // released once it is written.
         monthNavCache.emplace(monthStart, nav.cloneNode(true));
@@ -42,62 +53,57 @@ XmlNode SiteRenderer::GetMonthlyNavigatorNode(CTime t, const std::string& out, i
     return nav;
 }
 
-void SiteRenderer::BuildMonthlyNavigator(CTime t, CTime monthStart, const std::string& out, int count,
+void SiteRenderer::BuildMonthlyNavigator(const std::tm& day, const std::string& out, int count,
                                          const XmlDocument& log, XmlNode& nav) {
     const EntryIndex& index = Entries(log);
     const XmlDocument& document = builderDocument_;
     nav = document.createElement("nav");
     nav.setAttribute("type", "monthly");
-    const auto hasEntries = [&](CTime from, CTime to) {
-        return index.AnyInRange(FormatTime(from, "%Y-%m-%d"), FormatTime(to, "%Y-%m-%d"));
+    // Months step on the calendar, so the walk may reach months outside the log's range,
+    // which have no entries.
+    const int year = day.tm_year + 1900;
+    const int month = day.tm_mon + 1;
+    const auto first = [&](int monthsLater) { return CalendarDay(year, month + monthsLater, 1); };
+    const auto hasEntries = [&](int monthsLater) {
+        return index.AnyInRange(FormatTime(first(monthsLater), "%Y-%m-%d"),
+                                FormatTime(first(monthsLater + 1), "%Y-%m-%d"));
     };
-
-    // Earlier months, nearest first.
-    CTime c = monthStart;
-    for (int found = 0, tries = 0; found < count && tries < kMonthsLookedAt; ++tries) {
-        const CTime p = PrevMonthStart(c);
-        if (hasEntries(p, c)) {
-            XmlNode file = CreateMonthlyNavFileNode(out, p);
+    // The month before or after, as far as looked at, and the type of the nearest one.
+    const auto appendMonths = [&](int step, const char* nearest) {
+        for (int found = 0, tries = 1; found < count && tries <= kMonthsLookedAt; ++tries) {
+            if (!hasEntries(step * tries)) continue;
+            const std::tm start = first(step * tries);
+            XmlNode file = MonthlyNavFile(out, &start);
             if (found == 0) {
                 RequireFile(file);
-                file.setAttribute("type", "prev");
+                file.setAttribute("type", nearest);
             }
             ++found;
             nav.appendChild(std::move(file));
         }
-        c = p;
-    }
+    };
 
-    XmlNode current = CreateMonthlyNavFileNode(out, t);
+    appendMonths(-1, "prev");
+    XmlNode current = MonthlyNavFile(out, &day);
     RequireFile(current);
     current.setAttribute("type", "current");
     nav.appendChild(std::move(current));
-
-    // Later months, nearest first.
-    c = NextMonthStart(monthStart);
-    for (int found = 0, tries = 0; found < count && tries < kMonthsLookedAt; ++tries) {
-        const CTime x = NextMonthStart(c);
-        if (hasEntries(c, x)) {
-            XmlNode file = CreateMonthlyNavFileNode(out, c);
-            if (found == 0) {
-                RequireFile(file);
-                file.setAttribute("type", "next");
-            }
-            ++found;
-            nav.appendChild(std::move(file));
-        }
-        c = x;
-    }
+    appendMonths(1, "next");
 }
 
 XmlNode SiteRenderer::CreateMonthlyNavFileNode(const std::string& out, CTime t) {
+    std::tm local{};
+    return MonthlyNavFile(out, ToLocalTime(t, local) ? &local : nullptr);
+}
+
+XmlNode SiteRenderer::MonthlyNavFile(const std::string& out, const std::tm* day) {
     XmlNode file;
     try {
         const XmlDocument& document = builderDocument_;
         file = document.createElement("file");
-        AppendTextElement(file, document, "title", FormatTime(t, "%B %Y"));
-        AppendTextElement(file, document, "date", FormatTime(t, "%Y-%m-%d"));
-        file.setAttribute("filename", basePath + EntryPath(t, EntryPathKind::MonthlyPage) + out);
+        AppendTextElement(file, document, "title", day ? FormatTime(*day, "%B %Y") : std::string());
+        AppendTextElement(file, document, "date", day ? FormatTime(*day, "%Y-%m-%d") : std::string());
+        file.setAttribute("filename", basePath + (day ? EntryPath(*day, EntryPathKind::MonthlyPage) : "") + out);
     } catch (...) {
         ShowOperationFailure("CreateMonthlyNavFileNode");
     }

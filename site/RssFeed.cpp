@@ -51,15 +51,14 @@ int SiteRenderer::RenderRSS(std::string outext) {
         for (std::size_t i = 0; i < std::min(entries.size(), kFeedItems); ++i) {
             const XmlNode& entry = entries[i].node;
             XmlNode item = channel.appendChild(feed.createElement("item"));
-            const CTime t = EntryTime(entries[i]);
-            AppendTextElement(item, feed, "pubDate", FeedDate(t));
+            AppendTextElement(item, feed, "pubDate", FeedDate(entries[i].time));
             AppendTextElement(item, feed, "title", RequireChild(entry, "title", "Unable to do xpath").text());
             const std::string caption = RequireChild(entry, "caption", "Unable to do xpath").text();
             const std::string thumbnail = CreateImageNode(entry, "thumb", "img", ImageNodeKind::UrlSource).xml();
             AppendTextElement(item, feed, "description", thumbnail + " " + caption);
             XmlNode guid = AppendTextElement(item, feed, "guid",
-                                             settings->PixtoraURL + EntryPath(t, EntryPathKind::SinglePage) + "." +
-                                                 outext);
+                                             settings->PixtoraURL +
+                                                 EntryPath(entries[i].local, EntryPathKind::SinglePage) + "." + outext);
             guid.setAttribute("isPermaLink", "true");
             item.appendChild(CreateImageNode(entry, "thumb", "pb:thumb", ImageNodeKind::UrlText));
         }

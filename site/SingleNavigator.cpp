@@ -20,60 +20,59 @@ void RequireFile(const XmlNode& file) {
 
 XmlNode SiteRenderer::GetSingleNavigatorNode(CTime t, const std::string& outext, int count,
                                              const XmlDocument& log) {
+    return SingleNavigator(log, std::nullopt, t, outext, count);
+}
+
+XmlNode SiteRenderer::SingleNavigator(const XmlDocument& log, std::optional<std::size_t> around, CTime t,
+                                      const std::string& outext, int count) {
     XmlNode nav;
     try {
         const EntryIndex& index = Entries(log);
         const XmlDocument& document = builderDocument_;
         nav = document.createElement("nav");
         nav.setAttribute("type", "single");
-        BuildSingleNavigator(index, t, outext, count, nav);
+        if (around) {
+            AppendNeighbours(index, *around, outext, count, nav);
+        } else if (t == 0) {
+            // The newest entries, without a type.
+            const std::size_t shown =
+                std::min<std::size_t>(index.entries().size(), static_cast<std::size_t>(std::max(count, 0)));
+            for (std::size_t j = 0; j < shown; ++j) nav.appendChild(NavFile(outext, index.entries()[j]));
+        } else {
+            for (const std::size_t match : index.FindTime(t)) AppendNeighbours(index, match, outext, count, nav);
+        }
     } catch (...) {
         ShowOperationFailure("GetSingleNavigatorNode");
     }
     return nav;
 }
 
-void SiteRenderer::BuildSingleNavigator(const EntryIndex& index, CTime t, const std::string& outext, int count,
-                                        XmlNode& nav) {
+void SiteRenderer::AppendNeighbours(const EntryIndex& index, std::size_t position, const std::string& outext,
+                                    int count, XmlNode& nav) {
     const std::vector<EntryIndex::Entry>& entries = index.entries();
-    const std::size_t n = entries.size();
-    if (n == 0) return;
-    if (t == 0) {
-        // The newest entries, without a type. Only the first entry's date is read.
-        EntryTime(entries[0]);
-        const std::size_t shown = std::min<std::size_t>(n, static_cast<std::size_t>(std::max(count, 0)));
-        for (std::size_t j = 0; j < shown; ++j) nav.appendChild(NavFile(outext, entries[j]));
-        return;
-    }
-    // Walking the log in document order, every entry whose time equals t gets its
-    // neighbours, until the first entry whose date cannot be read ends the walk.
-    const std::size_t unreadable = index.firstUnreadable();
+    const long long n = static_cast<long long>(entries.size());
+    const long long i = static_cast<long long>(position);
     const long long reach = std::max(count, 0);
-    for (const std::size_t match : index.FindTime(t)) {
-        if (match >= unreadable) break;
-        const long long i = static_cast<long long>(match);
-        for (long long k = std::max(0LL, i - reach); k < i; ++k) {
-            XmlNode file = NavFile(outext, entries[static_cast<std::size_t>(k)]);
-            if (k == i - 1) {
-                RequireFile(file);
-                file.setAttribute("type", "next");
-            }
-            nav.appendChild(std::move(file));
+    for (long long k = std::max(0LL, i - reach); k < i; ++k) {
+        XmlNode file = NavFile(outext, entries[static_cast<std::size_t>(k)]);
+        if (k == i - 1) {
+            RequireFile(file);
+            file.setAttribute("type", "next");
         }
-        XmlNode current = NavFile(outext, entries[match]);
-        RequireFile(current);
-        current.setAttribute("type", "current");
-        RequireFile(nav.appendChild(std::move(current)));
-        for (long long l = i + 1; l < static_cast<long long>(n) && l <= i + reach; ++l) {
-            XmlNode file = NavFile(outext, entries[static_cast<std::size_t>(l)]);
-            if (l == i + 1) {
-                RequireFile(file);
-                file.setAttribute("type", "prev");
-            }
-            nav.appendChild(std::move(file));
-        }
+        nav.appendChild(std::move(file));
     }
-    if (unreadable < n) EntryTime(entries[unreadable]);
+    XmlNode current = NavFile(outext, entries[position]);
+    RequireFile(current);
+    current.setAttribute("type", "current");
+    RequireFile(nav.appendChild(std::move(current)));
+    for (long long l = i + 1; l < n && l <= i + reach; ++l) {
+        XmlNode file = NavFile(outext, entries[static_cast<std::size_t>(l)]);
+        if (l == i + 1) {
+            RequireFile(file);
+            file.setAttribute("type", "prev");
+        }
+        nav.appendChild(std::move(file));
+    }
 }
 
 XmlNode SiteRenderer::CreateNavFileNode(const std::string& outext, const XmlNode& entry) {
@@ -88,7 +87,7 @@ XmlNode SiteRenderer::NavFile(const std::string& outext, const EntryIndex::Entry
 
         const std::string title = RequireChild(entry, "title", "unable to do xpath").text();
         AppendTextElement(file, document, "title", title.empty() ? "No Title" : title);
-        const CTime t = EntryTime(indexed);
+        const std::tm& t = ShownTime(indexed);
         AppendTextElement(file, document, "date", FormatTime(t, settings->DateFormat));
         file.setAttribute("filename", basePath + EntryPath(t, EntryPathKind::SinglePage) + "." + outext);
 

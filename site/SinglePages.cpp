@@ -7,16 +7,22 @@ int SiteRenderer::RenderSingle(std::string out, std::string outext) {
     try {
         const XmlDocument stylesheet = LoadStylesheet("single_page.xsl");
         const XmlDocument& log = database->document();
-        for (const EntryIndex::Entry& entry : Entries(log).entries()) {
-            const CTime t = EntryTime(entry);
+        const EntryIndex& index = Entries(log);
+        // Each page shows its own entry, found by its place in the log rather than by its
+        // time, which another entry may share (a key in an hour this zone skips).
+        for (std::size_t position = 0; position < index.entries().size(); ++position) {
+            const EntryIndex::Entry& entry = index.entries()[position];
             XmlDocument page = NewPage(false);
             XmlNode root = page.documentElement();
-            root.appendChild(GetSingleEntryNode(t, outext, out, log));
-            root.appendChild(GetSingleNavigatorNode(t, outext, 6, log));
-            root.appendChild(GetCalendarNode(t, log, out, outext));
+            XmlNode element;
+            BuildEntryElement(outext, out, entry, false, element);
+            root.appendChild(element);
+            root.appendChild(SingleNavigator(log, position, entry.time, outext, 6));
+            root.appendChild(CalendarOf(entry.local, log, out, outext));
             PublishPage(page, stylesheet,
-                        {PageKind::Single, "RenderSingle", "single_page.xsl", FormatTime(t, "%Y%m%d%H%M%S.html"),
-                         FormatTime(t, "%Y/%m/%d/%H%M%S.") + outext, 1});
+                        {PageKind::Single, "RenderSingle", "single_page.xsl",
+                         FormatTime(entry.local, "%Y%m%d%H%M%S.html"),
+                         FormatTime(entry.local, "%Y/%m/%d/%H%M%S.") + outext, 1});
         }
     } catch (...) {
         ShowOperationFailure("RenderSingle");

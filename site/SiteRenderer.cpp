@@ -1,5 +1,9 @@
 #include "site/SiteRenderer.h"
 
+#include <cctype>
+
+#include "platform/MessageBox.h"
+
 namespace pixtora {
 namespace {
 
@@ -49,7 +53,21 @@ int SiteRenderer::ReportProgress(const std::string& text, int percent) {
 }
 
 const EntryIndex& SiteRenderer::Entries(const XmlDocument& log) {
-    if (!entries_ || !entries_->IsOf(log)) entries_ = std::make_unique<EntryIndex>(log);
+    if (entries_ && entries_->IsOf(log)) return *entries_;
+    entries_ = std::make_unique<EntryIndex>(log);
+    // An entry the pages cannot show is left out of every page, and said once: a log
+    // edited by hand may hold one, and the save that sorts it keeps it as it is.
+    const std::vector<EntryIndex::Unreadable>& unreadable = entries_->unreadable();
+    for (const EntryIndex::Unreadable& entry : unreadable) {
+        LogLine("Skipped " + entry.entry + ": " + entry.reason + ".");
+    }
+    if (!unreadable.empty()) {
+        std::string named = unreadable.front().entry;
+        named.front() = static_cast<char>(std::toupper(static_cast<unsigned char>(named.front())));
+        ShowMessage(named + " cannot be read: " + unreadable.front().reason +
+                        ". Entries that cannot be read are left out of the pages and named in the log.",
+                    "Error");
+    }
     return *entries_;
 }
 

@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 
+#include "site/EntryGroups.h"
 #include "site/EntryIndex.h"
 #include "site/PublishProgress.h"
 #include "site/UploadItem.h"
@@ -88,11 +89,12 @@ public:
     // only the newest week. from: the earliest entry time to include, 0 for all.
     DocumentList GetWeeklyNodes(CTime from, const std::string& outext, const std::string& out, const XmlDocument& log,
                                 int firstOnly);
-    // Walks the whole log once and hands over one document per day, per week and per
-    // month that has entries, newest first, each group element holding its days and
-    // entries. A kind whose sink is empty is not built. On an entry it cannot read it
-    // stops, shows its box when asked to report, and has handed over the groups that
-    // were complete. What a sink raises passes through to the caller.
+    // Hands over one document per day, per week and per month that has entries, newest
+    // first, each group element holding its days and entries; every group comes once,
+    // with all its entries, whatever their order in the log. A kind whose sink is empty
+    // is not built. On an error it stops, shows its box when asked to report, and has
+    // handed over the groups built before. What a sink raises passes through to the
+    // caller.
     int GetDailyWeeklyMonthlyNodes(const std::string& outext, const std::string& out, const XmlDocument& log,
                                    const GroupSink& days, const GroupSink& weeks, const GroupSink& months,
                                    bool report = true);
@@ -181,7 +183,8 @@ private:
     // kind in the publish shows a box.
     void PublishPage(const XmlDocument& page, const XmlDocument& stylesheet, const PageOutput& output);
 
-    // The entries of the log's document, read on first use.
+    // The entries of the log's document that the pages can show, read on first use; the
+    // entries they cannot show are then named in the log, and the first in a box.
     const EntryIndex& Entries(const XmlDocument& log);
     // Builds the entry element into result step by step, so a caller that catches the
     // error keeps what was built; the thumbnail image is added only when asked for.
@@ -190,13 +193,35 @@ private:
     // CreateEntryNode and CreateNavFileNode for an entry whose date was read already.
     XmlNode EntryNode(const std::string& outext, const std::string& out, const EntryIndex::Entry& entry);
     XmlNode NavFile(const std::string& outext, const EntryIndex::Entry& entry);
+    // The document of one group of entries (the positions of its entries in the index):
+    // a week or month element holding its days, or a day element, each holding entries.
+    XmlDocument GroupDocument(GroupKind kind, const EntryIndex& index, const std::vector<std::size_t>& group,
+                              const std::string& outext, const std::string& out);
+    // A day element of the document for one day's entries, holding their entry elements.
+    XmlNode DayElement(const XmlDocument& document, const EntryIndex& index, const std::vector<std::size_t>& day,
+                       const std::string& outext, const std::string& out);
+
+    // GetCalendarNode and GetMonthlyNavigatorNode for a local day, which the pages of a
+    // day and the pages of an entry take from their key: the month shown is the day's.
+    XmlNode CalendarOf(const std::tm& day, const XmlDocument& log, const std::string& out, const std::string& outext);
+    XmlNode MonthlyNavigatorOf(const std::tm& day, const std::string& out, int count, const XmlDocument& log);
+    // CreateMonthlyNavFileNode for a local day; with none, the texts are empty.
+    XmlNode MonthlyNavFile(const std::string& out, const std::tm* day);
+    // GetSingleNavigatorNode around the entry at position around of the index, or,
+    // without it, around the entries whose time is t (the newest count for t 0).
+    XmlNode SingleNavigator(const XmlDocument& log, std::optional<std::size_t> around, CTime t,
+                            const std::string& outext, int count);
+
     // The builders behind the node operations: each fills the element it is given as
     // it goes and raises on the first error, so the operation keeps the partial result.
-    void BuildCalendar(CTime t, CTime monthStart, const XmlDocument& log, const std::string& out,
-                       const std::string& outext, XmlNode& calendar);
-    void BuildMonthlyNavigator(CTime t, CTime monthStart, const std::string& out, int count,
-                               const XmlDocument& log, XmlNode& nav);
-    void BuildSingleNavigator(const EntryIndex& index, CTime t, const std::string& outext, int count, XmlNode& nav);
+    // Their grids and walks may reach days and months outside the log's range, which
+    // have no entries, and show nothing of them but the days of the grid.
+    void BuildCalendar(const std::tm& day, const XmlDocument& log, const std::string& out, const std::string& outext,
+                       XmlNode& calendar);
+    void BuildMonthlyNavigator(const std::tm& day, const std::string& out, int count, const XmlDocument& log,
+                               XmlNode& nav);
+    void AppendNeighbours(const EntryIndex& index, std::size_t position, const std::string& outext, int count,
+                          XmlNode& nav);
 
     std::unique_ptr<EntryIndex> entries_;
     // The document the node builders make their elements in, outside its tree; a page

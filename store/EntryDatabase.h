@@ -29,13 +29,16 @@ public:
 
     // Adds the entry, or replaces the stored entry with the same date.
     virtual int StoreEntry(LogEntry entry) = 0;
-    // Reads the entry whose key is the parsed date text; a time the calendar functions
-    // cannot represent raises TimeConversionError to the caller.
+    // Reads the entry whose key is this text, or else the entry of the time the text
+    // reads as; a time the calendar functions cannot represent raises
+    // TimeConversionError to the caller.
     virtual int GetEntry(std::string dateText, LogEntry& entry) = 0;
     // Fills entry from the entry with this date: 1 when found and read, 0 otherwise.
     virtual int GetEntry(const CTime& date, LogEntry& entry) = 0;
     // Removes the entry with this date, if there is one.
     virtual int DeleteEntry(const CTime& date) = 0;
+    // Removes the entry whose key is this text, if there is one.
+    virtual int DeleteEntry(std::string key) = 0;
     // Adds the date of every entry in the month of the given time.
     virtual int GetAllActiveDates(const CTime& month, DateList& dates) = 0;
     // Replaces the log with the file at path; a missing or unreadable file gives an

@@ -104,13 +104,32 @@ bool IsBuiltSource(const XmlNode& source, const char* type, const std::string& n
            source.hasAttributes(SourceAttributes(type, name, height, width).list);
 }
 
+// The text as a literal of the query language, so that no text can change what a query
+// selects: in double quotes, in single quotes when it holds a double quote, and joined
+// with concat() when it holds both.
+std::string QueryLiteral(std::string_view text) {
+    if (text.find('"') == std::string_view::npos) return "\"" + std::string(text) + "\"";
+    if (text.find('\'') == std::string_view::npos) return "'" + std::string(text) + "'";
+    std::string joined = "concat(";
+    for (std::size_t start = 0;;) {
+        const std::size_t quote = text.find('"', start);
+        joined += "\"" + std::string(text.substr(start, quote - start)) + "\"";
+        if (quote == std::string_view::npos) break;
+        joined += ", '\"', ";
+        start = quote + 1;
+    }
+    return joined + ")";
+}
+
 }  // namespace
 
-std::string EntryKeyQuery(const std::string& key) { return "log/entry[@date = \"" + key + "\"]"; }
+std::string EntryKeyQuery(const std::string& key) { return "log/entry[@date = " + QueryLiteral(key) + "]"; }
+
+std::string KeyOf(const LogEntry& entry) { return entry.key.empty() ? DateTimeText(entry.date) : entry.key; }
 
 XmlNode BuildEntryElement(const XmlDocument& document, const LogEntry& entry) {
     XmlNode element = document.createElement("entry");
-    element.setAttribute("date", DateTimeText(entry.date));
+    element.setAttribute("date", KeyOf(entry));
     XmlNode caption = element.appendChild(document.createElement("caption"));
     AppendCaptionSections(document, caption, entry.caption);
     AppendTextElement(document, element, "title", entry.title);
@@ -125,6 +144,7 @@ XmlNode BuildEntryElement(const XmlDocument& document, const LogEntry& entry) {
 void ReadEntryElement(const XmlNode& element, LogEntry& entry) {
     const std::optional<std::string> date = element.attribute("date");
     if (!date) throw ShortError("unable to get date attribute");
+    entry.key = *date;
     entry.date = MakeTimeFromColumns(*date);
     entry.author = ChildText(element, "author");
     entry.caption = ChildText(element, "caption");
@@ -136,7 +156,7 @@ void ReadEntryElement(const XmlNode& element, LogEntry& entry) {
 
 bool IsBuiltForm(const XmlNode& element, const LogEntry& entry) {
     if (!element.isPlainElement() || element.name() != "entry") return false;
-    if (!element.hasAttributes({{"date", DateTimeText(entry.date)}})) return false;
+    if (!element.hasAttributes({{"date", KeyOf(entry)}})) return false;
     const XmlNode caption = element.firstChild();
     if (!IsBareElement(caption, "caption") || !HoldsCaptionSections(caption, entry.caption)) return false;
     const XmlNode title = caption.nextSibling();

@@ -8,8 +8,13 @@
 
 namespace pixtora {
 
-// The query that selects the entries whose key is the given date text.
+// The query that selects the entries whose key is the given text, whatever characters
+// it holds.
 std::string EntryKeyQuery(const std::string& key);
+
+// The key the entry is stored under: the key it was read with, or for a new entry the
+// DateTimeText of its date.
+std::string KeyOf(const LogEntry& entry);
 
 // A new entry element of document for the record, in no tree yet: the date attribute,
 // caption (CDATA), title, cameramake, author and the image's two sources.
@@ -19,8 +24,8 @@ XmlNode BuildEntryElement(const XmlDocument& document, const LogEntry& entry);
 // that a save writes the same bytes for it as for a new one built from the entry.
 bool IsBuiltForm(const XmlNode& element, const LogEntry& entry);
 
-// Fills entry from an entry element: the date as its columns give it, the four texts
-// and the image fields found. Raises ShortError with the reading's messages, or
+// Fills entry from an entry element: the key, the date as its columns give it, the four
+// texts and the image fields found. Raises ShortError with the reading's messages, or
 // TimeConversionError for a date that cannot be represented.
 void ReadEntryElement(const XmlNode& element, LogEntry& entry);
 

@@ -23,6 +23,10 @@ XmlNodeList SelectRange(const XmlDocument& document, const std::string& query) {
     return std::move(*entries);
 }
 
+// The text "%Y-%m-%d" of a calendar day, which may lie outside the log's range: the end
+// of its last day, 3001-01-01, bounds a query too.
+std::string DayText(int year, int month, int day) { return FormatTime(CalendarDay(year, month, day), "%Y-%m-%d"); }
+
 std::string DateAttribute(const XmlNode& entry) {
     std::optional<std::string> date = entry.attribute("date");
     if (!date) throw ShortError("unable to get date attribute");
@@ -45,13 +49,16 @@ void AppendSourceFile(const XmlNode& entry, const char* type, CTime date, Depend
 
 int XmlEntryDatabase::GetAllLogsForDay(const CTime& day, LogEntryList& entries) {
     try {
-        // The day runs to the next local midnight, which is 23 or 25 hours away on the
-        // days the clocks change.
+        // The day runs to the next local day, 23 or 25 hours away on the days the clocks
+        // change.
+        const std::tm local = LocalTimeOf(day);
+        const int year = local.tm_year + 1900, month = local.tm_mon + 1;
         const std::string query =
-            RangeQuery(FormatTime(day, "%Y-%m-%d"), FormatTime(MidnightPlusDays(day, 1), "%Y-%m-%d"));
+            RangeQuery(DayText(year, month, local.tm_mday), DayText(year, month, local.tm_mday + 1));
         for (const XmlNode& element : SelectRange(document_, query)) {
             LogEntry entry;
-            entry.date = MakeTimeFromColumns(DateAttribute(element));
+            entry.key = DateAttribute(element);
+            entry.date = MakeTimeFromColumns(entry.key);
             entry.author = DayChildText(element, "author", query);
             entry.caption = DayChildText(element, "caption", query);
             entry.title = DayChildText(element, "title", query);
@@ -67,9 +74,10 @@ int XmlEntryDatabase::GetAllLogsForDay(const CTime& day, LogEntryList& entries) 
 
 int XmlEntryDatabase::GetAllActiveDates(const CTime& month, DateList& dates) {
     try {
-        const std::string lower = FormatTime(month, "%Y-%m-01");
-        const std::string upper = FormatTime(MonthStartOf(month, 1), "%Y-%m-%d");
-        for (const XmlNode& element : SelectRange(document_, RangeQuery(lower, upper))) {
+        const std::tm local = LocalTimeOf(month);
+        const int year = local.tm_year + 1900;
+        const std::string query = RangeQuery(DayText(year, local.tm_mon + 1, 1), DayText(year, local.tm_mon + 2, 1));
+        for (const XmlNode& element : SelectRange(document_, query)) {
             dates.push_front(MakeTimeFromColumns(DateAttribute(element)));
         }
     } catch (const ShortError& error) {

@@ -4,6 +4,11 @@
 #include "store/LocalTime.h"
 
 namespace pixtora {
+namespace {
+
+constexpr CTime kSecondsPerDay = 86400;
+
+}  // namespace
 
 std::tm LocalTimeOf(CTime t) {
     std::tm local{};
@@ -16,9 +21,30 @@ CTime MonthStartOf(CTime t, int monthsLater) {
     return RequireLogTime(FirstInstantOfDay(local.tm_year + 1900, local.tm_mon + 1 + monthsLater, 1));
 }
 
-CTime MidnightPlusDays(CTime t, int days) {
-    const std::tm local = LocalTimeOf(t);
-    return RequireLogTime(FirstInstantOfDay(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday + days));
+std::tm CalendarTime(const DateFields& fields) {
+    const std::time_t seconds = static_cast<std::time_t>(WallClockSeconds(fields));
+    std::tm time{};
+    gmtime_r(&seconds, &time);
+    return time;
+}
+
+std::tm CalendarDay(int year, int month, int day) { return CalendarTime({year, month, day, 0, 0, 0}); }
+
+std::int64_t DayNumber(const std::tm& day) {
+    return WallClockSeconds({day.tm_year + 1900, day.tm_mon + 1, day.tm_mday, 0, 0, 0}) / kSecondsPerDay;
+}
+
+std::tm FirstDayOfTheRange() {
+    const std::tm first = LocalTimeOf(0);
+    return CalendarDay(first.tm_year + 1900, first.tm_mon + 1, first.tm_mday);
+}
+
+std::tm LastDayOfTheRange() { return CalendarDay(3000, 12, 31); }
+
+std::optional<DateFields> ReadKey(const std::string& text) {
+    const DateFields fields = ReadDateColumns(text);
+    if (FormatTime(CalendarTime(fields), "%Y-%m-%d %H:%M:%S") != text) return std::nullopt;
+    return fields;
 }
 
 }  // namespace pixtora

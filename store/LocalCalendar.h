@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <ctime>
+#include <optional>
+#include <string>
 
 #include "store/DateTime.h"
 
@@ -14,10 +17,26 @@ std::tm LocalTimeOf(CTime t);
 // TimeConversionError when it cannot be represented.
 CTime MonthStartOf(CTime t, int monthsLater = 0);
 
-// The first time of t's day moved by `days` calendar days (negative: back): its local
-// midnight (see FirstInstantOfDay). Steps by calendar day, not by 86,400 seconds, so a
-// day lasts 23, 24 or 25 hours and a change of the clock never shifts one. Raises
-// TimeConversionError when the result cannot be represented.
-CTime MidnightPlusDays(CTime t, int days);
+// The day and time the fields name on the calendar, apart from any time zone and from
+// the log's range, so that it may lie before 1970 or after 3000: fields outside the
+// calendar are normalised (day 0 is the last day of the month before, month 13 January
+// of the next year), and the weekday and the day of the year are filled in. Formats
+// with FormatTime like a local time, but for the zone's name and offset.
+std::tm CalendarTime(const DateFields& fields);
+
+// The calendar day of year, month and day, at 00:00:00 (normalised as CalendarTime).
+std::tm CalendarDay(int year, int month, int day);
+
+// The days from 1970-01-01 to the day of the calendar time (negative before it).
+std::int64_t DayNumber(const std::tm& day);
+
+// The first and the last local day on which a time of the log's range lies: the day of
+// time 0 (1970-01-01, or 1969-12-31 west of Greenwich) and 3000-12-31.
+std::tm FirstDayOfTheRange();
+std::tm LastDayOfTheRange();
+
+// The fields of a text in the form of the log's keys, "%Y-%m-%d %H:%M:%S", that names a
+// real day and time; nothing for any other text.
+std::optional<DateFields> ReadKey(const std::string& text);
 
 }  // namespace pixtora

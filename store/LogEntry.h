@@ -19,12 +19,17 @@ struct LogEntry {
     std::string thumbName;
     // Camera make and model as one text: make, a blank, model.
     std::string cameraMake;
-    // The entry's key.
+    // The entry's date and time.
     CTime date = 0;
     std::int32_t imageWidth = 0;
     std::int32_t imageHeight = 0;
     std::int32_t thumbWidth = 0;
     std::int32_t thumbHeight = 0;
+    // The entry's key as the log holds it, when the entry was read from the log; empty
+    // for a new entry, whose key is DateTimeText(date). The key is the entry's text:
+    // where this zone cannot show a key's time (an hour the clocks skip), date is the
+    // time the zone gives it, and only the key still names the entry.
+    std::string key;
 };
 
 using LogEntryList = std::vector<LogEntry>;

@@ -76,7 +76,7 @@ int XmlEntryDatabase::StoreEntry(LogEntry entry) {
         const std::optional<XmlNode> root = document_.selectSingleNode("/log");
         if (!root || !*root) throw ShortError("Unable to do xpath");
         XmlNode element = BuildEntryElement(document_, entry);
-        const std::optional<XmlNodeList> existing = document_.selectNodes(EntryKeyQuery(DateTimeText(entry.date)));
+        const std::optional<XmlNodeList> existing = document_.selectNodes(EntryKeyQuery(KeyOf(entry)));
         if (!existing) throw ShortError("Unable to do xpath");
         if (existing->empty()) {
             XmlNode(*root).appendChild(element);
@@ -92,12 +92,19 @@ int XmlEntryDatabase::StoreEntry(LogEntry entry) {
 }
 
 int XmlEntryDatabase::GetEntry(std::string dateText, LogEntry& entry) {
+    // The key is the entry's text: the entry keyed with this very text is read, also
+    // where this zone shows its time otherwise (a time in an hour the clocks skip).
+    // Another text names the entry of the time it reads as.
+    const std::optional<XmlNode> keyed = document_.selectSingleNode(EntryKeyQuery(dateText));
+    if (keyed && *keyed) return ReadEntry(dateText, entry);
     return GetEntry(ParseDateTime(std::move(dateText)), entry);
 }
 
-int XmlEntryDatabase::GetEntry(const CTime& date, LogEntry& entry) {
+int XmlEntryDatabase::GetEntry(const CTime& date, LogEntry& entry) { return ReadEntry(DateTimeText(date), entry); }
+
+int XmlEntryDatabase::ReadEntry(const std::string& key, LogEntry& entry) {
     try {
-        const std::optional<XmlNode> element = document_.selectSingleNode(EntryKeyQuery(DateTimeText(date)));
+        const std::optional<XmlNode> element = document_.selectSingleNode(EntryKeyQuery(key));
         if (!element) throw ShortError("unable to get entry node");
         if (!*element) throw ShortError("Unable to do xpath");
         ReadEntryElement(*element, entry);
@@ -110,9 +117,11 @@ int XmlEntryDatabase::GetEntry(const CTime& date, LogEntry& entry) {
     return 0;
 }
 
-int XmlEntryDatabase::DeleteEntry(const CTime& date) {
+int XmlEntryDatabase::DeleteEntry(const CTime& date) { return DeleteEntry(DateTimeText(date)); }
+
+int XmlEntryDatabase::DeleteEntry(std::string key) {
     try {
-        const std::optional<XmlNode> element = document_.selectSingleNode(EntryKeyQuery(DateTimeText(date)));
+        const std::optional<XmlNode> element = document_.selectSingleNode(EntryKeyQuery(key));
         if (!element) throw ShortError("unable to get entry node");
         if (*element) element->parentNode().removeChild(*element);
     } catch (...) {

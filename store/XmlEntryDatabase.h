@@ -22,6 +22,7 @@ public:
     int GetEntry(std::string dateText, LogEntry& entry) override;
     int GetEntry(const CTime& date, LogEntry& entry) override;
     int DeleteEntry(const CTime& date) override;
+    int DeleteEntry(std::string key) override;
     int GetAllActiveDates(const CTime& month, DateList& dates) override;
     int LoadDatabase(std::string path) override;
     int GetAllLogsForDay(const CTime& day, LogEntryList& entries) override;
@@ -36,6 +37,9 @@ public:
     const XmlDocument& document() const { return document_; }
 
 private:
+    // Fills entry from the entry keyed with this text: 1 when found and read, 0 (and the
+    // box) otherwise.
+    int ReadEntry(const std::string& key, LogEntry& entry);
     // Before a save into path: when a log lies there that this log was neither read
     // from nor last written to (an unreadable one, or another log in a newly chosen
     // database folder), moves it aside and tells the user where it went; raises when it

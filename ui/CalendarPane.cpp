@@ -105,11 +105,13 @@ int CalendarPane::ShowDay(CTime day) {
     entryList_->clear();
     LogEntryList entries;
     context_->database->GetAllLogsForDay(day, entries);
+    // Each entry is labelled and read by its key, which names it also where this zone
+    // shows its time otherwise (a time in an hour the clocks skip).
     for (const LogEntry& listed : entries) {
         LogEntry entry;
-        context_->database->GetEntry(listed.date, entry);
+        context_->database->GetEntry(listed.key, entry);
         auto* item = new QListWidgetItem(ListThumbnail(context_->settings->DataBaseDirPath + entry.thumbName),
-                                         QString::fromStdString(DateTimeText(listed.date)));
+                                         QString::fromStdString(listed.key));
         entryList_->addItem(item);
     }
     entryList_->doItemsLayout();
@@ -143,7 +145,7 @@ void CalendarPane::OnEntryClick(QListWidgetItem* item) {
     if (text.size() <= 10) return;
     const CTime date = ParseDateTime(text);
     LogEntry entry;
-    context_->database->GetEntry(date, entry);
+    context_->database->GetEntry(text, entry);
     editPane_->ShowEntry(entry);
     context_->currentDate = date;
     previewView_->SetImage(context_->settings->DataBaseDirPath + entry.imageName);

@@ -6,6 +6,7 @@
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
+#include "store/EntryElement.h"
 #include "ui/MainFrame.h"
 
 namespace pixtora {
@@ -40,6 +41,9 @@ int EntryEditPane::ShowEntry(const LogEntry& entry) {
     titleText_ = entry.title;
     captionText_ = entry.caption;
     entryDate_ = entry.date;
+    // An entry read from the log has its key, also one dated 0 (1970-01-01 at 01:00 in
+    // Berlin); a record without date and key is a lookup that found nothing.
+    entryShown_ = entry.date != 0 || !entry.key.empty();
     titleEdit_->setReadOnly(false);
     captionEdit_->setReadOnly(false);
     titleEdit_->setText(QString::fromStdString(titleText_));
@@ -51,11 +55,14 @@ void EntryEditPane::ClearEntry() {
     titleText_.clear();
     captionText_.clear();
     entryDate_ = 0;
+    entryShown_ = false;
     titleEdit_->clear();
     captionEdit_->clear();
     titleEdit_->setReadOnly(true);
     captionEdit_->setReadOnly(true);
 }
+
+std::string EntryEditPane::entryKey() const { return entryShown_ ? KeyOf(shownEntry_) : std::string(); }
 
 void EntryEditPane::StoreEditedText() {
     if (titleEdit_->hasFocus()) {
@@ -75,14 +82,14 @@ bool EntryEditPane::eventFilter(QObject* watched, QEvent* event) {
 
 void EntryEditPane::OnTitleKillFocus() {
     ReadBoxes();
-    if (entryDate_ == 0) return;
+    if (!entryShown_) return;
     shownEntry_.title = titleText_;
     StoreShownEntry();
 }
 
 void EntryEditPane::OnCaptionKillFocus() {
     ReadBoxes();
-    if (entryDate_ == 0) return;
+    if (!entryShown_) return;
     shownEntry_.caption = captionText_;
     StoreShownEntry();
 }

@@ -29,8 +29,10 @@ public:
     // Stores the entry when the focus is in one of the boxes, as leaving the box would:
     // a command that writes the log takes the text being typed along.
     void StoreEditedText();
-    // The date of the entry shown; 0 while none is shown.
+    // The date of the entry shown; 0 while none is shown (or the entry is dated 0).
     CTime entryDate() const { return entryDate_; }
+    // The key of the entry shown; empty while none is shown.
+    std::string entryKey() const;
 
 protected:
     // Sees the boxes lose the focus.
@@ -54,6 +56,8 @@ private:
     // A copy of the entry shown.
     LogEntry shownEntry_;
     CTime entryDate_ = 0;
+    // Whether an entry of the log is shown.
+    bool entryShown_ = false;
 };
 
 }  // namespace pixtora

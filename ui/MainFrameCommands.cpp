@@ -44,7 +44,7 @@ void MainFrame::OnSave() {
 
 int MainFrame::OnDeleteEntry() {
     if (!appContext_.currentDate || !LogMayChange()) return 0;
-    database_->DeleteEntry(editPane_->entryDate());
+    database_->DeleteEntry(editPane_->entryKey());
     EnableSave(true);
     calendarPane_->ShowDay(*appContext_.currentDate);
     editPane_->ClearEntry();

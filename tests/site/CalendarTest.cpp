@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/site/RendererFixture.h"
+#include "tests/support/ScopedTimeZone.h"
 
 namespace pixtora::testing {
 namespace {
@@ -132,14 +133,70 @@ TEST_F(CalendarTest, AMonthWhoseFirstMidnightWasSkippedStartsOnItsFirst) {
     EXPECT_TRUE(Boxes().empty());
 }
 
-TEST_F(CalendarTest, ReportsAnEntryItCannotPlace) {
-    // Inside the grid by its text, but hour 25 is out of range: the time is 0, whose
-    // local midnight lies before the epoch at UTC+1.
+// The grids of the first and last months of the range reach into 1969 and 3001 without
+// a fault: those days are drawn and linked nowhere, and the week whose Sunday lies before
+// the range is named after its first day in it, whose weekly page holds that day.
+TEST_F(CalendarTest, DrawsTheFirstAndLastMonthsOfTheRange) {
+    struct Case {
+        const char* zone;
+        const char* entry;
+        std::vector<std::string> weeks;
+        std::vector<std::string> links;
+    } cases[] = {
+        {"UTC", "1970-01-01 00:00:00",
+         {"1: 28 29 30 31 1*L 2* 3*", "2: 4* 5* 6* 7* 8* 9* 10*", "3: 11* 12* 13* 14* 15* 16* 17*",
+          "4: 18* 19* 20* 21* 22* 23* 24*", "5: 25* 26* 27* 28* 29* 30* 31*"},
+         {"1970/01", "1970/02", "1970/03", "1970/04", "1970/05"}},
+        // Time 0 is 01:00 on 1 January 1970 in Berlin, whose midnight lies before the epoch.
+        {"Europe/Berlin", "1970-01-01 01:00:00",
+         {"1: 28 29 30 31 1*L 2* 3*", "2: 4* 5* 6* 7* 8* 9* 10*", "3: 11* 12* 13* 14* 15* 16* 17*",
+          "4: 18* 19* 20* 21* 22* 23* 24*", "5: 25* 26* 27* 28* 29* 30* 31*"},
+         {"1970/01", "1970/02", "1970/03", "1970/04", "1970/05"}},
+        // Time 0 is 19:00 on 31 December 1969 in New York.
+        {"America/New_York", "1969-12-31 19:00:00",
+         {"49: 30 1* 2* 3* 4* 5* 6*", "50: 7* 8* 9* 10* 11* 12* 13*", "51: 14* 15* 16* 17* 18* 19* 20*",
+          "52: 21* 22* 23* 24* 25* 26* 27*", "53: 28* 29* 30* 31*L 1 2 3"},
+         {"", "", "", "", "1969/53"}},
+        {"Pacific/Kiritimati", "3000-12-31 12:00:00",
+         {"49: 30 1* 2* 3* 4* 5* 6*", "50: 7* 8* 9* 10* 11* 12* 13*", "51: 14* 15* 16* 17* 18* 19* 20*",
+          "52: 21* 22* 23* 24* 25* 26* 27*", "53: 28* 29* 30* 31*L 1 2 3"},
+         {"3000/49", "3000/50", "3000/51", "3000/52", "3000/53"}},
+        // Kiritimati skipped 31 December 1994 whole; the grid still ends with that
+        // Saturday and draws no row of January alone.
+        {"Pacific/Kiritimati", "1994-12-15 12:00:00",
+         {"49: 27 28 29 30 1* 2* 3*", "50: 4* 5* 6* 7* 8* 9* 10*", "51: 11* 12* 13* 14* 15*L 16* 17*",
+          "52: 18* 19* 20* 21* 22* 23* 24*", "53: 25* 26* 27* 28* 29* 30* 31*"},
+         {"1994/49", "1994/50", "1994/51", "1994/52", "1994/53"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.zone) + " " + c.entry);
+        ScopedTimeZone zone(c.zone);
+        LoadDates({c.entry});
+        EXPECT_EQ(Weeks(c.entry), c.weeks);
+        std::vector<std::string> links;
+        for (const XmlNode& week : Nodes(renderer->GetCalendarNode(ParseDateTime(c.entry), log(), "index.html", "html"),
+                                         "week")) {
+            const std::string link = week.attribute("link").value_or("");
+            links.push_back(link.empty() ? link : link.substr(std::string("/photos/").size(), 7));
+        }
+        EXPECT_EQ(links, c.links);
+    }
+    EXPECT_TRUE(Boxes().empty());
+}
+
+TEST_F(CalendarTest, LeavesOutAnEntryItCannotPlace) {
+    // Inside the grid by its text, but hour 25 names no time: the entry is left out of
+    // the pages and named once, and its day gets no link.
     LoadDates({"2006-01-20 10:00:00", "2006-01-15 25:00:00"});
-    const XmlNode calendar = renderer->GetCalendarNode(ParseDateTime("2006-01-20 10:00:00"), log(), "index.html", "html");
-    EXPECT_EQ(calendar.xml(), "<calendar><month>January 2006</month></calendar>");
-    EXPECT_EQ(Boxes(), std::vector<std::string>{"GetCalendarNode() Exception occurred"});
-    EXPECT_TRUE(renderer->calendarCache.empty());
+    const XmlNode calendar =
+        renderer->GetCalendarNode(ParseDateTime("2006-01-20 10:00:00"), log(), "index.html", "html");
+    const XmlNodeList linked = Nodes(calendar, "week/day[@link]");
+    ASSERT_EQ(linked.size(), 1u);
+    EXPECT_EQ(linked[0].attribute("number"), "20");
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"The entry 2006-01-15 25:00:00 cannot be read: its date is not a day "
+                                                "and time the log can hold. Entries that cannot be read are left out "
+                                                "of the pages and named in the log."});
+    EXPECT_EQ(renderer->calendarCache.size(), 1u);
 }
 
 }  // namespace

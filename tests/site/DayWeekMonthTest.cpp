@@ -53,21 +53,39 @@ TEST_F(DayWeekMonthTest, GroupsEveryEntryByDayWeekAndMonth) {
     EXPECT_TRUE(Boxes().empty());
 }
 
-TEST_F(DayWeekMonthTest, KeepsTheCompleteGroupsWhenAnEntryFails) {
-    LoadLogText("<log>" + EntryXml(Dated("2006-02-16 10:00:00", "A")) + EntryXml(Dated("2006-02-15 10:00:00", "B")) +
-                "<entry><title>C</title></entry></log>");
+TEST_F(DayWeekMonthTest, LeavesOutAnEntryItCannotReadAndKeepsTheOthers) {
+    LoadLogText("<log>" + EntryXml(Dated("2006-02-16 10:00:00", "A")) + "<entry><title>C</title></entry>" +
+                EntryXml(Dated("2006-02-15 10:00:00", "B")) + "</log>");
     DocumentList days, weeks, months;
     renderer->GetDailyWeeklyMonthlyNodes("html", "index.html", log(), Into(days), Into(weeks), Into(months));
-    EXPECT_EQ(Summary(days), "day 2006-02-16 A");
-    EXPECT_TRUE(weeks.empty());
-    EXPECT_TRUE(months.empty());
-    EXPECT_EQ(Boxes(), std::vector<std::string>{"GetDailyWeeklyMonthlyNodes() Exception occurred"});
+    EXPECT_EQ(Summary(days), "day 2006-02-16 A | day 2006-02-15 B");
+    EXPECT_EQ(Summary(weeks), "week 2006-02-16 A B");
+    EXPECT_EQ(Summary(months), "month 2006-02-16 A B");
+    const std::vector<std::string> box = {"Entry 2 of the log cannot be read: it has no date. Entries that cannot be "
+                                          "read are left out of the pages and named in the log."};
+    EXPECT_EQ(Boxes(), box);
 
-    // The pages: those of the complete groups, and one box.
+    // The pages of every group, and the entry named once per publish.
     boxes.clear();
+    progress.lines.clear();
+    Restart();
     Render();
-    EXPECT_EQ(RemotePaths(), std::vector<std::string>{"2006/02/16/index.html"});
-    EXPECT_EQ(Boxes(), std::vector<std::string>{"GetDailyWeeklyMonthlyNodes() Exception occurred"});
+    EXPECT_EQ(RemotePaths(), (std::vector<std::string>{"2006/02/16/index.html", "2006/02/15/index.html", "2006/08.html",
+                                                        "2006/02/index.html"}));
+    EXPECT_EQ(Boxes(), box);
+    EXPECT_EQ(progress.lines, std::vector<std::string>{"Skipped entry 2 of the log: it has no date."});
+}
+
+// A log that is not in order, as a failed sort leaves it: every day, week and month is
+// still one page holding all its entries, named after the first of them.
+TEST_F(DayWeekMonthTest, GathersEachGroupOnceWhateverTheOrder) {
+    LoadDates({"2006-02-16 10:00:00", "2006-02-15 10:00:00", "2006-01-10 10:00:00", "2006-02-16 08:00:00"});
+    DocumentList days, weeks, months;
+    renderer->GetDailyWeeklyMonthlyNodes("html", "index.html", log(), Into(days), Into(weeks), Into(months));
+    EXPECT_EQ(Summary(days), "day 2006-02-16 Entry 0 Entry 3 | day 2006-02-15 Entry 1 | day 2006-01-10 Entry 2");
+    EXPECT_EQ(Summary(weeks), "week 2006-02-16 Entry 0 Entry 3 Entry 1 | week 2006-01-10 Entry 2");
+    EXPECT_EQ(Summary(months), "month 2006-02-16 Entry 0 Entry 3 Entry 1 | month 2006-01-10 Entry 2");
+    EXPECT_TRUE(Boxes().empty());
 }
 
 TEST_F(DayWeekMonthTest, NamesAndQueuesThePagesNewestFirst) {
@@ -154,13 +172,18 @@ TEST_F(DayWeekMonthTest, SkipsAndReportsThePagesItsStylesheetFailsOn) {
                            "cannot make are skipped and named in the log."});
 }
 
-TEST_F(DayWeekMonthTest, AnErrorEndsThePagesOfAllThreeKinds) {
-    // Midnight of 1 January 1970 lies before the epoch at UTC+1: the third daily page's
-    // date cannot be represented.
+TEST_F(DayWeekMonthTest, MakesThePagesOfTheFirstDayOfTheRange) {
+    // Midnight of 1 January 1970 lies before the epoch at UTC+1, but the day's pages,
+    // their calendar and their navigator are made.
     LoadDates({"2006-02-20 10:00:00", "2006-02-10 10:00:00", "1970-01-01 01:30:00"});
     Render();
-    EXPECT_EQ(RemotePaths(), (std::vector<std::string>{"2006/02/20/index.html", "2006/02/10/index.html"}));
-    EXPECT_EQ(Boxes(), std::vector<std::string>{"RenderDWM() Exception occurred"});
+    EXPECT_EQ(RemotePaths(), (std::vector<std::string>{"2006/02/20/index.html", "2006/02/10/index.html",
+                                                        "1970/01/01/index.html", "2006/09.html", "2006/07.html",
+                                                        "1970/01.html", "2006/02/index.html", "1970/01/index.html"}));
+    const XmlNode page = Page("1970-01-01-daily.html").documentElement();
+    EXPECT_EQ(page.selectSingleNode("calendar/week/day[@link]")->attribute("number"), "1");
+    EXPECT_EQ(page.selectSingleNode("nav/file[@type = 'current']/date")->text(), "1970-01-01");
+    EXPECT_TRUE(Boxes().empty());
 }
 
 }  // namespace

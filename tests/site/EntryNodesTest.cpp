@@ -160,31 +160,27 @@ TEST_F(EntryNodesTest, SingleEntryNodeHasTheMainImageOnly) {
     EXPECT_TRUE(Boxes().empty());
 }
 
-TEST_F(EntryNodesTest, SingleEntryNodeReportsAndGivesWhatItBuilt) {
+TEST_F(EntryNodesTest, SingleEntryNodeReportsWhatItCannotFind) {
     EXPECT_FALSE(renderer->GetSingleEntryNode(0, "html", "index.html", log()));
     EXPECT_EQ(Boxes(), std::vector<std::string>{"unable to do xpath."});
     boxes.clear();
 
+    // Entries the pages cannot show are left out: none of them is found.
     LoadLogText(
         "<log><entry date=\"2006-01-15 12:34:56\"><caption/><title>No main</title><author/><image>"
         "<src type=\"thumb\" name=\"t.jpg\"/></image></entry>"
         "<entry date=\"2006-01-14 12:00:00\"><title>No caption</title><author/></entry>"
         "<entry date=\"2006-01-13 12:00:00\"><caption/><title>No thumb</title><author/><image>"
         "<src type=\"default\" name=\"m.jpg\"/></image></entry></log>");
-    EXPECT_FALSE(renderer->GetSingleEntryNode(ParseDateTime("2006-02-01 00:00:00"), "html", "index.html", log()));
-
-    const XmlNode noMain = renderer->GetSingleEntryNode(ParseDateTime("2006-01-15 12:34:56"), "html", "i", log());
-    EXPECT_EQ(noMain.selectNodes("*")->size(), 4u);
-    EXPECT_FALSE(*noMain.selectSingleNode("image"));
-
-    const XmlNode noCaption = renderer->GetSingleEntryNode(ParseDateTime("2006-01-14 12:00:00"), "html", "i", log());
-    EXPECT_EQ(noCaption.selectNodes("*")->size(), 2u);
-    EXPECT_EQ(noCaption.attribute("daily-anchor"), "060114");
-
-    const XmlNode noThumb = renderer->GetSingleEntryNode(ParseDateTime("2006-01-13 12:00:00"), "html", "i", log());
-    EXPECT_EQ(noThumb.selectNodes("*")->size(), 5u);
-
-    EXPECT_EQ(Boxes(), (std::vector<std::string>{"unable to do xpath.", "unable to do xpath", "unable to do xpath"}));
+    for (const char* date :
+         {"2006-02-01 00:00:00", "2006-01-15 12:34:56", "2006-01-14 12:00:00", "2006-01-13 12:00:00"}) {
+        EXPECT_FALSE(renderer->GetSingleEntryNode(ParseDateTime(date), "html", "i", log())) << date;
+    }
+    EXPECT_EQ(Boxes(), (std::vector<std::string>{"The entry 2006-01-15 12:34:56 cannot be read: it names no main "
+                                                 "image. Entries that cannot be read are left out of the pages and "
+                                                 "named in the log.",
+                                                 "unable to do xpath.", "unable to do xpath.", "unable to do xpath.",
+                                                 "unable to do xpath."}));
 }
 
 }  // namespace

@@ -93,17 +93,18 @@ TEST_F(IndexAndSingleTest, OnePagePerEntryNewestFirst) {
     EXPECT_TRUE(Boxes().empty());
 }
 
-TEST_F(IndexAndSingleTest, SinglePagesStopAtTheFirstEntryTheyCannotRead) {
+TEST_F(IndexAndSingleTest, SinglePagesLeaveOutTheEntriesTheyCannotRead) {
     LoadLogText("<log>" + EntryXml(Dated("2006-01-15 12:00:00", "A")) + EntryXml(Dated("2006-01-14 12:00:00", "B")) +
                 "<entry><title>C</title></entry>" + EntryXml(Dated("2006-01-12 12:00:00", "D")) + "</log>");
     renderer->RenderSingle("index.html", "html");
-    EXPECT_EQ(RemotePaths(), (std::vector<std::string>{"2006/01/15/120000.html", "2006/01/14/120000.html"}));
-    // Each page's navigator meets the entry without a date too.
-    EXPECT_EQ(Boxes(), (std::vector<std::string>{"CreateNavFileNode() Exception occurred",
-                                                 "GetSingleNavigatorNode() Exception occurred",
-                                                 "CreateNavFileNode() Exception occurred",
-                                                 "GetSingleNavigatorNode() Exception occurred",
-                                                 "RenderSingle() Exception occurred"}));
+    EXPECT_EQ(RemotePaths(), (std::vector<std::string>{"2006/01/15/120000.html", "2006/01/14/120000.html",
+                                                        "2006/01/12/120000.html"}));
+    // The navigators pass over it too.
+    const XmlNode page = Page("20060114120000.html").documentElement();
+    EXPECT_EQ(page.selectSingleNode("nav/file[@type = 'prev']/title")->text(), "D");
+    EXPECT_EQ(progress.lines, std::vector<std::string>{"Skipped entry 3 of the log: it has no date."});
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"Entry 3 of the log cannot be read: it has no date. Entries that cannot "
+                                                "be read are left out of the pages and named in the log."});
 
     boxes.clear();
     renderer->uploads.clear();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "store/Errors.h"
 #include "tests/site/RendererFixture.h"
 
 namespace pixtora::testing {
@@ -86,13 +87,21 @@ TEST_F(MonthlyNavigatorTest, StepsFromMonthToMonth) {
     EXPECT_EQ(DateTimeText(renderer->NextMonthStart(ParseDateTime("2006-12-31 23:59:59"))), "2007-01-01 00:00:00");
     EXPECT_EQ(DateTimeText(renderer->NextMonthStart(ParseDateTime("2006-01-31 10:00:00"))), "2006-02-01 00:00:00");
 
-    // The month before January 1970 cannot be represented: the navigator reports it and
-    // keeps what it built.
-    LoadDates({"1970-02-01 00:00:00"});
-    const XmlNode nav = renderer->GetMonthlyNavigatorNode(ParseDateTime("1970-02-10 00:00:00"), "index.html", 6, log());
-    EXPECT_EQ(nav.xml(), "<nav type=\"monthly\"/>");
-    EXPECT_EQ(Boxes(), std::vector<std::string>{"GetMonthlyNavigatorNode() Exception occurred"});
-    EXPECT_TRUE(renderer->monthNavCache.empty());
+    // The month before January 1970 cannot be represented.
+    EXPECT_THROW(renderer->PrevMonthStart(ParseDateTime("1970-01-15 00:00:00")), TimeConversionError);
+}
+
+TEST_F(MonthlyNavigatorTest, WalksOutsideTheRangeAndShowsNothingThere) {
+    // At UTC+1 January 1970 starts before the epoch, and the walk goes on into 1969 and,
+    // from the last months of the range, into 3003.
+    LoadDates({"3000-12-31 23:59:59", "2998-01-01 00:00:00", "1972-12-31 23:00:00", "1970-02-01 00:00:00",
+               "1970-01-01 01:00:00"});
+    EXPECT_EQ(Summary("1970-02-10 00:00:00", 6), "1970-01-01:prev 1970-02-10:current 1972-12-01:next");
+    EXPECT_EQ(Summary("1970-01-01 01:00:00", 6), "1970-01-01:current 1970-02-01:next 1972-12-01");
+    EXPECT_EQ(Summary("3000-12-31 23:59:59", 6), "2998-01-01:prev 3000-12-31:current");
+    EXPECT_EQ(Summary("2998-01-01 00:00:00", 6), "2998-01-01:current 3000-12-01:next");
+    EXPECT_TRUE(Boxes().empty());
+    EXPECT_EQ(renderer->monthNavCache.size(), 4u);
 }
 
 }  // namespace

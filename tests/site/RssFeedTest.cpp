@@ -102,14 +102,15 @@ TEST_F(RssFeedTest, EmptyLogAndBrokenEntries) {
                             "</generator></channel></rss>");
     EXPECT_EQ(renderer->uploads.size(), 1u);
 
-    // An entry without a title ends the feed: nothing is saved or queued.
-    std::filesystem::remove(settings.OutputDirPath + "rss.xml");
-    renderer->uploads.clear();
-    LoadLogText("<log><entry date=\"2006-01-15 12:00:00\"><caption/><author/></entry></log>");
+    // An entry without a title is left out of the feed, which lists the others.
+    LoadLogText("<log><entry date=\"2006-01-15 12:00:00\"><caption/><author/></entry>" +
+                EntryXml(Dated("2006-01-14 12:00:00", "Kept")) + "</log>");
     renderer->RenderRSS("html");
-    EXPECT_FALSE(std::filesystem::exists(settings.OutputDirPath + "rss.xml"));
-    EXPECT_TRUE(renderer->uploads.empty());
-    EXPECT_EQ(Boxes(), std::vector<std::string>{"RenderRSS() Exception occurred"});
+    const XmlNodeList titles = Nodes(Feed().node(), "rss/channel/item/title");
+    ASSERT_EQ(titles.size(), 1u);
+    EXPECT_EQ(titles[0].text(), "Kept");
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"The entry 2006-01-15 12:00:00 cannot be read: it has no title. Entries "
+                                                "that cannot be read are left out of the pages and named in the log."});
 
     // Empty title and caption.
     boxes.clear();

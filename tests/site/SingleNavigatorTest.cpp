@@ -79,7 +79,9 @@ TEST_F(SingleNavigatorTest, MakesEachFileFromItsEntry) {
     noThumb.thumbName = "";
     LoadLog({harbour, untitled, noThumb});
     const XmlNodeList files = renderer->GetSingleNavigatorNode(0, "html", 6, log()).selectNodes("file").value();
-    ASSERT_EQ(files.size(), 3u);
+    // The pages leave out an entry without a thumbnail, which its day page cannot show;
+    // its file alone can still be made.
+    ASSERT_EQ(files.size(), 2u);
     EXPECT_EQ(files[0].xml(),
               "<file filename=\"/photos/2006/01/15/123456.html\"><title>Harbour</title><date>15.01.2006 12:34</date>"
               "<thumbnail name=\"/photos/2006/01/15/123456t_harbour.jpg\" height=\"105\" width=\"140\">Harbour"
@@ -87,7 +89,7 @@ TEST_F(SingleNavigatorTest, MakesEachFileFromItsEntry) {
     EXPECT_EQ(files[1].xml(),
               "<file filename=\"/photos/2006/01/14/100000.html\"><title>No Title</title><date>14.01.2006 10:00</date>"
               "<thumbnail name=\"/photos/t.jpg\"/></file>");
-    EXPECT_EQ(files[2].xml(),
+    EXPECT_EQ(renderer->CreateNavFileNode("html", log().selectNodes("log/entry")->at(2)).xml(),
               "<file filename=\"/photos/2006/01/13/100000.html\"><title>Title</title><date>13.01.2006 10:00</date>"
               "</file>");
 
@@ -97,32 +99,26 @@ TEST_F(SingleNavigatorTest, MakesEachFileFromItsEntry) {
     }
 }
 
-TEST_F(SingleNavigatorTest, ReportsEntriesItCannotRead) {
+TEST_F(SingleNavigatorTest, PassesOverEntriesItCannotRead) {
     // Position 2 has no title, position 3 no date.
     LoadLogText("<log>" + EntryXml(Dated("2006-01-15 12:00:00", "E0")) + EntryXml(Dated("2006-01-14 12:00:00", "E1")) +
                 "<entry date=\"2006-01-13 12:00:00\"><caption/><author/></entry><entry><title>E3</title></entry>" +
                 EntryXml(Dated("2006-01-11 12:00:00", "E4")) + "</log>");
-    const std::string fileBox = "CreateNavFileNode() Exception occurred";
-    const std::string navBox = "GetSingleNavigatorNode() Exception occurred";
     struct Case {
-        const char* name;
         const char* date;
         const char* files;
-        std::vector<std::string> boxes;
     } cases[] = {
-        // A neighbour without a mark is left out; the walk then meets the entry without a date.
-        {"left out", "2006-01-15 12:00:00", "E0:current E1:prev", {fileBox, navBox}},
-        // The "prev" neighbour has no file: the navigator ends there.
-        {"prev missing", "2006-01-14 12:00:00", "E0:next E1:current", {fileBox, navBox}},
-        // The walk meets the entry without a date before the requested one.
-        {"walk fails first", "2006-01-11 12:00:00", "", {navBox}},
+        {"2006-01-15 12:00:00", "E0:current E1:prev E4"},
+        {"2006-01-14 12:00:00", "E0:next E1:current E4:prev"},
+        {"2006-01-11 12:00:00", "E0 E1:next E4:current"},
+        {"2006-01-13 12:00:00", ""},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        boxes.clear();
+        SCOPED_TRACE(c.date);
         EXPECT_EQ(Summary(renderer->GetSingleNavigatorNode(ParseDateTime(c.date), "html", 2, log())), c.files);
-        EXPECT_EQ(Boxes(), c.boxes);
     }
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"The entry 2006-01-13 12:00:00 cannot be read: it has no title. Entries "
+                                                "that cannot be read are left out of the pages and named in the log."});
 }
 
 }  // namespace

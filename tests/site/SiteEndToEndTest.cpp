@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <regex>
-#include <set>
 
 #include "site/EntryPath.h"
 #include "tests/site/SiteFixture.h"
@@ -93,26 +91,15 @@ TEST_F(SiteEndToEndTest, RendersACompleteSiteWithTheSampleTheme) {
     EXPECT_EQ(OutputFiles(), local);
 
     // Every link of every page names a file that the publish uploads.
-    const std::set<std::string> uploaded(remote.begin(), remote.end());
-    const std::regex link("(?:href|src)=\"([^\"]*)\"");
-    std::size_t links = 0;
     for (const std::string& name : local) {
         if (name == "rss.xml") continue;
         SCOPED_TRACE(name);
         const std::string page = ReadFile(settings.OutputDirPath + name);
         EXPECT_NE(page.find("<html>"), std::string::npos);
         EXPECT_EQ(page.find("\n\n"), std::string::npos);
-        for (std::sregex_iterator it(page.begin(), page.end(), link), none; it != none; ++it) {
-            std::string target = (*it)[1];
-            if (target == settings.PixtoraURL || target.rfind("http://www.w3.org/", 0) == 0) continue;
-            ASSERT_EQ(target.rfind(renderer->basePath, 0), 0u) << target;
-            target = target.substr(renderer->basePath.size());
-            if (target.empty() || target.back() == '/') target += "index.html";
-            EXPECT_TRUE(uploaded.count(target)) << target;
-            ++links;
-        }
     }
-    EXPECT_GT(links, 1000u);
+    EXPECT_GT(PageLinks().size(), 1000u);
+    EXPECT_EQ(LinksToNothing(), std::vector<std::string>{});
 
     // The pages show what their documents hold.
     const std::string single = ReadFile(settings.OutputDirPath + "20061231120000.html");

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <regex>
+#include <set>
 
 namespace pixtora::testing {
 namespace {
@@ -66,6 +68,34 @@ std::vector<std::string> SiteTest::OutputFiles() const {
     }
     std::sort(names.begin(), names.end());
     return names;
+}
+
+std::vector<std::string> SiteTest::PageLinks() const {
+    const std::regex link("(?:href|src)=\"([^\"]*)\"");
+    std::vector<std::string> links;
+    for (const std::string& name : OutputFiles()) {
+        if (name == "rss.xml") continue;
+        const std::string page = ReadFile(settings.OutputDirPath + name);
+        for (std::sregex_iterator it(page.begin(), page.end(), link), none; it != none; ++it) {
+            std::string target = (*it)[1];
+            if (target == settings.PixtoraURL || target.rfind("http://www.w3.org/", 0) == 0) continue;
+            EXPECT_EQ(target.rfind(renderer->basePath, 0), 0u) << name << ": " << target;
+            target = target.substr(std::min(target.size(), renderer->basePath.size()));
+            if (target.empty() || target.back() == '/') target += "index.html";
+            links.push_back(target);
+        }
+    }
+    return links;
+}
+
+std::vector<std::string> SiteTest::LinksToNothing() const {
+    const std::vector<std::string> remote = RemotePaths();
+    const std::set<std::string> uploaded(remote.begin(), remote.end());
+    std::vector<std::string> missing;
+    for (const std::string& link : PageLinks()) {
+        if (!uploaded.count(link)) missing.push_back(link);
+    }
+    return missing;
 }
 
 }  // namespace pixtora::testing

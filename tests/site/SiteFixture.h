@@ -42,6 +42,12 @@ protected:
     XmlDocument Page(const std::string& localName) const;
     // The names of the files in the output folder, sorted.
     std::vector<std::string> OutputFiles() const;
+    // The links of every page in the output folder (the feed aside) below the base path,
+    // each as the remote path it names: a link to a folder names its index.html. Links
+    // to the home page and to the W3C's document type are left out.
+    std::vector<std::string> PageLinks() const;
+    // The links of PageLinks that name no page of the upload list.
+    std::vector<std::string> LinksToNothing() const;
 
     RecordedProgress progress;
 };

@@ -52,16 +52,17 @@ TEST_F(WeeklyNodesTest, KeepsTheNewestWeekWholeAndFormatsDaysFromTheNewerEntry) 
     EXPECT_EQ(Summary(renderer->GetWeeklyNodes(0, "html", "index.html", log(), 1)), "8/2006: x2 x1");
 }
 
-TEST_F(WeeklyNodesTest, EmptyLogAndErrors) {
+TEST_F(WeeklyNodesTest, EmptyLogAndAnEntryItCannotRead) {
     EXPECT_TRUE(renderer->GetWeeklyNodes(0, "html", "index.html", log(), 0).empty());
     EXPECT_TRUE(Boxes().empty());
 
-    // The third entry has no title: the two weeks before it stay, the one under way goes.
+    // The third entry has no title: it is left out of its week, and named once.
     LoadLogText("<log>" + EntryXml(Dated("2006-03-01 10:00:00", "A")) + EntryXml(Dated("2006-02-14 10:00:00", "B")) +
                 "<entry date=\"2006-02-13 10:00:00\"><caption/><author/></entry></log>");
     settings.DateFormat = "%d";
-    EXPECT_EQ(Summary(renderer->GetWeeklyNodes(0, "html", "index.html", log(), 0)), "10/2006: 01x1");
-    EXPECT_EQ(Boxes(), std::vector<std::string>{"GetWeeklyNodes() Exception occurred"});
+    EXPECT_EQ(Summary(renderer->GetWeeklyNodes(0, "html", "index.html", log(), 0)), "10/2006: 01x1 | 8/2006: 14x1");
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"The entry 2006-02-13 10:00:00 cannot be read: it has no title. Entries "
+                                                "that cannot be read are left out of the pages and named in the log."});
 }
 
 }  // namespace

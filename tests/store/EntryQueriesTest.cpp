@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "store/LocalTime.h"
 #include "tests/store/DatabaseFixture.h"
 
 namespace pixtora {
@@ -9,6 +12,13 @@ using testing::DatabaseTest;
 using testing::ScopedTimeZone;
 using testing::WriteFile;
 using EntryQueriesTest = DatabaseTest;
+
+// An entry element of database.xml with this key and title.
+std::string EntryXml(const std::string& key, const std::string& title) {
+    return "<entry date=\"" + key + "\"><caption><![CDATA[c]]></caption><title>" + title +
+           "</title><cameramake>m</cameramake><author>a</author><image><src type=\"default\" name=\"" + title +
+           ".jpg\"/><src type=\"thumb\" name=\"" + title + "t.jpg\"/></image></entry>";
+}
 
 std::vector<std::string> Texts(const DateList& dates) {
     std::vector<std::string> texts;
@@ -91,6 +101,73 @@ TEST_F(EntryQueriesTest, AnEntryOfTheDayWithoutTitleStopsTheList) {
     ASSERT_EQ(day.size(), 1u);
     EXPECT_EQ(day[0].title, "A");
     EXPECT_EQ(boxes.messages(), (std::vector<Message>{{"GetAllLogsForDay() Exception occurred", "Error"}}));
+}
+
+// The last time the log can hold in this zone: kLatestTime, or the last second of
+// 3000-12-31 where that is earlier.
+CTime LastTimeOfTheRange() { return std::min(kLatestTime, FirstInstantOfDay(3001, 1, 1) - 1); }
+
+// The first and the last day of the log's range list their entries in every zone,
+// although the end of the last day, 3001-01-01 00:00, lies outside the range.
+TEST_F(EntryQueriesTest, TheFirstAndLastDaysOfTheRangeListTheirEntries) {
+    for (const char* name : {"UTC", "Europe/Berlin", "America/New_York", "Pacific/Kiritimati"}) {
+        SCOPED_TRACE(name);
+        ScopedTimeZone zone(name);
+        const std::string first = DateTimeText(0);
+        const std::string last = DateTimeText(LastTimeOfTheRange());
+        XmlEntryDatabase log;
+        log.LoadDatabase(path());
+        for (const std::string& key : {last, std::string("3000-12-31 12:00:00"), first}) {
+            log.StoreEntry(Entry(key, key));
+        }
+
+        for (const CTime day : {CTime(0), LastTimeOfTheRange()}) {
+            LogEntryList listed;
+            log.GetAllLogsForDay(day, listed);
+            std::vector<std::string> keys;
+            for (const LogEntry& entry : listed) keys.push_back(entry.key);
+            const std::vector<std::string> onTheDay =
+                day == 0 ? std::vector<std::string>{first} : std::vector<std::string>{last, "3000-12-31 12:00:00"};
+            EXPECT_EQ(keys, onTheDay);
+            DateList dates;
+            log.GetAllActiveDates(day, dates);
+            // The dates of the month, oldest first for entries stored newest first.
+            EXPECT_EQ(Texts(dates), std::vector<std::string>(onTheDay.rbegin(), onTheDay.rend()));
+        }
+    }
+    EXPECT_TRUE(boxes.messages().empty());
+}
+
+// A log written in Berlin holds a key inside the hour New York skips when its clocks go
+// forward. Opened in New York that key is still the entry's text: it is listed on its
+// day under its own time, found, stored in its place and deleted by it.
+TEST_F(EntryQueriesTest, AKeyInAnHourTheZoneSkipsIsFoundByItsText) {
+    ScopedTimeZone newYork("America/New_York");
+    WriteFile(path(), "<log>" + EntryXml("2006-04-02 10:00:00", "Morning") + EntryXml("2006-04-02 02:30:00", "Night") +
+                          EntryXml("2006-04-01 12:00:00", "Before") + "</log>");
+    database.LoadDatabase(path());
+
+    LogEntryList day;
+    database.GetAllLogsForDay(ParseDateTime("2006-04-02 12:00:00"), day);
+    ASSERT_EQ(day.size(), 2u);
+    EXPECT_EQ(day[0].key, "2006-04-02 10:00:00");
+    EXPECT_EQ(day[1].key, "2006-04-02 02:30:00");
+    EXPECT_EQ(day[1].title, "Night");
+
+    LogEntry read;
+    ASSERT_EQ(database.GetEntry("2006-04-02 02:30:00", read), 1);
+    EXPECT_EQ(read.title, "Night");
+    EXPECT_EQ(read.key, "2006-04-02 02:30:00");
+    read.title = "Night, edited";
+    database.StoreEntry(read);
+    EXPECT_EQ(Keys(), (std::vector<std::string>{"2006-04-02 10:00:00", "2006-04-02 02:30:00", "2006-04-01 12:00:00"}));
+    LogEntry edited;
+    ASSERT_EQ(database.GetEntry("2006-04-02 02:30:00", edited), 1);
+    EXPECT_EQ(edited.title, "Night, edited");
+
+    database.DeleteEntry(std::string("2006-04-02 02:30:00"));
+    EXPECT_EQ(Keys(), (std::vector<std::string>{"2006-04-02 10:00:00", "2006-04-01 12:00:00"}));
+    EXPECT_TRUE(boxes.messages().empty());
 }
 
 struct DependantCase {

@@ -82,10 +82,12 @@ TEST_P(DayInZone, RunsFromItsFirstTimeToTheNextDays) {
         SCOPED_TRACE(primer);
         ParseDateTime(primer);
         const CTime noon = ParseDateTime(std::string(c.day) + " 12:00:00");
-        const CTime start = MidnightPlusDays(noon, 0);
+        const DateFields day = ReadDateColumns(c.day);
+        const CTime start = FirstInstantOfDay(day.year, day.month, day.day);
+        const CTime next = FirstInstantOfDay(day.year, day.month, day.day + 1);
         EXPECT_EQ(start, Utc(c.start));
-        EXPECT_EQ(MidnightPlusDays(noon, 1) - start, c.length);
-        EXPECT_EQ(MidnightPlusDays(MidnightPlusDays(noon, 1), -1), start);
+        EXPECT_EQ(next - start, c.length);
+        EXPECT_TRUE(start <= noon && noon < next);
         EXPECT_EQ(FormatTime(start, "%Y-%m-%d"), c.day);
     }
 }

@@ -196,6 +196,33 @@ TEST_F(EntryDatabaseTest, DeletesTheFirstEntryWithTheKey) {
     EXPECT_EQ(Keys(), (std::vector<std::string>{"2006-01-06 10:00:00"}));
 }
 
+// A key is looked up as the very text it is: quotes in a key, of a log edited by hand,
+// neither hide the entry nor widen a lookup to other entries.
+TEST_F(EntryDatabaseTest, LooksUpAKeyAsItsTextWhateverItHolds) {
+    // Its columns read as 2006-01-05 10:00:00, the time of the entry before it.
+    const std::string quoted = "2006-01-05 10:00:00 \"cheese\", it's 10 o'clock";
+    WriteFile(path(), "<log><entry date=\"2006-01-05 10:00:00\"><caption/><title>A</title><cameramake/><author/>"
+                      "</entry><entry date=\"2006-01-05 10:00:00 &quot;cheese&quot;, it&apos;s 10 o&apos;clock\"><caption/>"
+                      "<title>Q</title><cameramake/><author/></entry></log>");
+    database.LoadDatabase(path());
+    LogEntry read;
+    ASSERT_EQ(database.GetEntry(quoted, read), 1);
+    EXPECT_EQ(read.title, "Q");
+    EXPECT_EQ(read.key, quoted);
+    read.title = "Q2";
+    database.StoreEntry(read);
+    EXPECT_EQ(Keys(), (std::vector<std::string>{"2006-01-05 10:00:00", quoted}));
+    EXPECT_TRUE(boxes.messages().empty());
+
+    for (const std::string widened : {"x\" or @date != \"", "x' or @date != '"}) {
+        SCOPED_TRACE(widened);
+        database.DeleteEntry(widened);
+        EXPECT_EQ(Keys().size(), 2u);
+    }
+    database.DeleteEntry(quoted);
+    EXPECT_EQ(Keys(), std::vector<std::string>{"2006-01-05 10:00:00"});
+}
+
 TEST_F(EntryDatabaseTest, ALogWithAnotherRootLoadsButTakesNoEntries) {
     WriteFile(path(), "<photos/>");
     database.LoadDatabase(path());

@@ -178,6 +178,72 @@ TEST_F(CalendarPaneTest, TheDayOfAnEntryDated0CanBeChosen) {
     EXPECT_TRUE(messages.messages().empty());
 }
 
+// The last day of the log's range lists its entries and shows them bold in every zone,
+// although the end of that day, 3001-01-01 00:00, lies outside the range.
+TEST_F(CalendarPaneTest, TheLastDayOfTheRangeListsItsEntries) {
+    for (const char* name : {"Europe/Berlin", "America/New_York"}) {
+        SCOPED_TRACE(name);
+        ScopedTimeZone zone(name);
+        std::filesystem::remove(databaseFolder() + "database.xml");
+        WriteLog({MakeEntry("3000-12-31 12:00:00", "last day"), MakeEntry("3000-12-01 12:00:00", "")});
+        Start();
+        Find<CalendarPane>("calendarPane").ShowDay(ParseDateTime("3000-12-31 12:00:00"));
+        EXPECT_EQ(ListedTexts(), std::vector<std::string>{"3000-12-31 12:00:00"});
+        EXPECT_TRUE(Bold(QDate(3000, 12, 31)));
+        EXPECT_TRUE(Bold(QDate(3000, 12, 1)));
+        ClickEntry(0);
+        EXPECT_EQ(Find<QLineEdit>("titleEdit").text(), "last day");
+    }
+    EXPECT_TRUE(messages.messages().empty());
+}
+
+// An entry dated 0 (01:00 on 1 January 1970 in Berlin) is an entry like any other: its
+// title is edited and kept, and Delete removes it.
+TEST_F(CalendarPaneTest, AnEntryDated0IsEditedAndDeleted) {
+    ScopedTimeZone berlin("Europe/Berlin");
+    WriteLog({MakeEntry(DateTimeText(0), "undated")});
+    Start();
+    Find<CalendarPane>("calendarPane").ShowDay(0);
+    ClickEntry(0);
+    auto& title = Find<QLineEdit>("titleEdit");
+    title.setFocus();
+    title.selectAll();
+    QTest::keyClicks(&title, "dated at last");
+    ClickEntry(0);
+    EXPECT_EQ(title.text(), "dated at last");
+    Click("deleteAction");
+    EXPECT_TRUE(ListedTexts().empty());
+    EXPECT_TRUE(messages.messages().empty());
+}
+
+// A log written in Berlin holds a key in the hour New York skips when its clocks go
+// forward. In New York the entry is listed under its own time, opened, edited in its
+// place and deleted.
+TEST_F(CalendarPaneTest, AKeyInAnHourTheZoneSkipsIsListedAndEditedByItsText) {
+    {
+        ScopedTimeZone berlin("Europe/Berlin");
+        WriteLog({MakeEntry("2006-04-02 10:00:00", "Morning"), MakeEntry("2006-04-02 02:30:00", "Night")});
+    }
+    ScopedTimeZone newYork("America/New_York");
+    Start();
+    Find<CalendarPane>("calendarPane").ShowDay(ParseDateTime("2006-04-02 12:00:00"));
+    EXPECT_EQ(ListedTexts(), (std::vector<std::string>{"2006-04-02 10:00:00", "2006-04-02 02:30:00"}));
+    ClickEntry(1);
+    auto& title = Find<QLineEdit>("titleEdit");
+    EXPECT_EQ(title.text(), "Night");
+    title.setFocus();
+    title.selectAll();
+    QTest::keyClicks(&title, "Night, edited");
+    ClickEntry(0);
+    EXPECT_EQ(title.text(), "Morning");
+    ClickEntry(1);
+    EXPECT_EQ(title.text(), "Night, edited");
+    EXPECT_EQ(ListedTexts().size(), 2u);
+    Click("deleteAction");
+    EXPECT_EQ(ListedTexts(), std::vector<std::string>{"2006-04-02 10:00:00"});
+    EXPECT_TRUE(messages.messages().empty());
+}
+
 TEST_F(CalendarPaneTest, ClickingAnEntryMakesItCurrent) {
     LogEntry entry = MakeEntry("2006-01-15 10:00:00", "Harbour");
     WriteLog({entry, MakeEntry("2006-01-15 11:00:00", "Dunes")});
