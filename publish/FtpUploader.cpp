@@ -32,11 +32,21 @@ int FtpUploader::PutFile(UploadItem item) {
     // Whatever made the item, nothing is stored outside FtpDir.
     const std::optional<std::string> path = PathBelowTop(item.remotePath);
     if (!path) {
-        refusal = "the path leads out of the server directory";
+        refusal = "The path leads out of the server directory.";
         return 0;
     }
     if (path->empty() || path->back() == '/') {
-        refusal = "the path names no file";
+        refusal = "The path names no file.";
+        return 0;
+    }
+    if (!item.localPath.starts_with(item.localFolder)) {
+        refusal = "Cannot read " + item.localPath + ": it is not in " + item.localFolder + ".";
+        return 0;
+    }
+    const ReadableFile file =
+        ReadableFile::OpenBelow(item.localFolder, std::string_view(item.localPath).substr(item.localFolder.size()));
+    if (!file) {
+        refusal = file.refusalLine();
         return 0;
     }
     // FtpDir and each folder below it down to the file's.
@@ -44,7 +54,7 @@ int FtpUploader::PutFile(UploadItem item) {
     for (std::size_t slash = path->find('/'); slash != std::string::npos; slash = path->find('/', slash + 1)) {
         levels.push_back(settings->FtpDir + path->substr(0, slash + 1));
     }
-    if (!Store(item.localPath, levels, settings->FtpDir + *path)) return 0;
+    if (!Store(file, levels, settings->FtpDir + *path)) return 0;
 
     for (const std::string& level : levels) knownFolders.try_emplace(level, false);
     if (item.deleteAfterUpload == 1) {
@@ -54,7 +64,7 @@ int FtpUploader::PutFile(UploadItem item) {
     return 1;
 }
 
-bool FtpUploader::Store(const std::string& localPath, const std::vector<std::string>& levels,
+bool FtpUploader::Store(const ReadableFile& file, const std::vector<std::string>& levels,
                         const std::string& target) {
     std::size_t known = levels.size() - 1;
     while (known > 0 && !knownFolders.contains(levels[known])) --known;
@@ -62,11 +72,11 @@ bool FtpUploader::Store(const std::string& localPath, const std::vector<std::str
     const bool missing = known + 1 < levels.size();
     if (missing && deepest != knownFolders.end() && deepest->second) {
         // Below a folder this connection made, nothing exists that it did not make.
-        return MakeFolders(levels, known + 1) && client.PutFile(localPath, target);
+        return MakeFolders(levels, known + 1) && client.PutFile(file, target);
     }
-    if (client.PutFile(localPath, target)) return true;
+    if (client.PutFile(file, target)) return true;
     if (!missing || !client.IsConnected()) return false;
-    return MakeFolders(levels, known + 1) && client.PutFile(localPath, target);
+    return MakeFolders(levels, known + 1) && client.PutFile(file, target);
 }
 
 bool FtpUploader::MakeFolders(const std::vector<std::string>& levels, std::size_t from) {

@@ -22,9 +22,10 @@ public:
     explicit FtpUploader(Settings* settings, FtpTimeouts timeouts = {});
 
     // Stores the file under its remote path below FtpDir, creating its missing folders;
-    // deletes the local file afterwards when the item asks for it. A remote path that
-    // would leave FtpDir is refused. Returns 1 when the file was stored, 0 otherwise,
-    // and 0 at once while the connection is lost.
+    // deletes the local file afterwards when the item asks for it. Refused without
+    // asking the server: a remote path that would leave FtpDir, and a local file that is not a regular file inside the item's local folder (links
+    // included) or cannot be read. Returns 1 when the file was stored, 0 otherwise, and
+    // 0 at once while the connection is lost.
     int PutFile(UploadItem item) override;
     // Closes an earlier connection, connects and logs on, then creates FtpDir (whether
     // that works or not). Returns 1 when logged on, 0 otherwise.
@@ -32,6 +33,7 @@ public:
     // The uploader's own refusal, or the server's answer or the network's failure,
     // behind the last failed call.
     std::string FailureReason() const override { return refusal.empty() ? client.LastReason() : refusal; }
+    bool Refused() const override { return !refusal.empty(); }
     // Ends the connection.
     ~FtpUploader() override = default;
 
@@ -43,8 +45,7 @@ private:
     // the levels before it (levels[0] is FtpDir): when the folder is not known to
     // exist, its missing levels are made first, or after a first try when they may
     // exist already.
-    bool Store(const std::string& localPath, const std::vector<std::string>& levels,
-               const std::string& target);
+    bool Store(const ReadableFile& file, const std::vector<std::string>& levels, const std::string& target);
     // Creates the levels from the index on, top down; false when the connection is
     // lost meanwhile. A level the server refuses may exist: the store then shows.
     bool MakeFolders(const std::vector<std::string>& levels, std::size_t from);

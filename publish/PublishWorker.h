@@ -21,7 +21,11 @@ struct RetryPolicy {
 // The publish worker: renders the site into the output folder, builds the upload list,
 // connects to the server and uploads the list from front to back, moving
 // EarliestNotPublished and saving it after each entry image, and finally reports the
-// outcome in the dialog. Each failure is logged with its reason. It looks at the
+// outcome in the dialog. Each failure is logged with its reason. A file the uploader
+// refuses without asking the server (its local file cannot be read) is not tried again:
+// the publish goes on without it, holds EarliestNotPublished at its entry, names it at
+// the end and shows the first one in a box, and counts as failed. A file the server
+// does not take ends the upload once every attempt has failed. The worker looks at the
 // running flag after connecting and before each file, and ends there without the final
 // report once the flag is 0; a file whose attempt failed gets no further attempt once
 // the flag is 0, and counts as not sent. Returns 0.

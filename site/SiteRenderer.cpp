@@ -1,5 +1,9 @@
 #include "site/SiteRenderer.h"
 
+#include <utility>
+
+#include "platform/MessageBox.h"
+
 namespace pixtora {
 namespace {
 
@@ -46,6 +50,11 @@ int SiteRenderer::ReportProgress(const std::string& text, int percent) {
         dialog->SetProgress(percent);
     }
     return 1;
+}
+
+void SiteRenderer::ShowSkippedFileOnce(const std::string& text) {
+    if (std::exchange(skippedFileShown_, true)) return;
+    ShowMessage(text, "Error");
 }
 
 const EntryIndex& SiteRenderer::Entries(const XmlDocument& log) {

@@ -3,6 +3,7 @@
 
 #include "publish/PublishWorker.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,12 +11,12 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "publish/PublishJob.h"
+#include "tests/publish/RecordedPublish.h"
 #include "tests/support/SamplePublish.h"
 
 namespace pixtora {
@@ -23,41 +24,11 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::FtpServer;
+using testing::LineHook;
+using testing::RecordedWindow;
+using testing::Report;
 using testing::ReadFile;
-
-// Called with each log line as it reaches the dialog, on the worker thread, where a
-// test plays the user or the server.
-using LineHook = std::function<void(const std::string& line, PublishJob& job)>;
-
-// What reached the dialog during one publish.
-struct Report {
-    std::vector<std::string> lines;
-    std::vector<int> positions;
-    std::vector<std::string> buttons;
-    bool linkShown = false;
-};
-
-// A dialog that records every call of the worker; log lines and progress reach it
-// only while the job's running flag is 1, as with the real one.
-class RecordedWindow : public PublishWindow {
-public:
-    explicit RecordedWindow(PublishJob& job, LineHook hook = {}) : job_(job), hook_(std::move(hook)) {}
-
-    void AppendLogLine(const std::string& text) override {
-        report.lines.push_back(text);
-        if (hook_) hook_(text, job_);
-    }
-    void SetProgress(int percent) override { report.positions.push_back(percent); }
-    int Running() const override { return job_.context.running; }
-    void SetButtonText(const std::string& text) override { report.buttons.push_back(text); }
-    void ShowSiteLink() override { report.linkShown = true; }
-
-    Report report;
-
-private:
-    PublishJob& job_;
-    LineHook hook_;
-};
+using testing::WriteFile;
 
 // A short pause and a few attempts, so that no test sleeps long.
 const RetryPolicy kQuickRetry{std::chrono::milliseconds(10), 3, testing::kLoopbackTimeouts};
@@ -300,15 +271,11 @@ TEST_F(PublishWorkerTest, StopWhileTheLastFileIsSentStillMakesTheFinalReport) {
 }
 
 TEST_F(PublishWorkerTest, StopDuringTheAttemptsOfTheLastFileEndsThemAndThePublishCountsAsFailed) {
-    // The last file fails once, and the user presses Stop before the next attempt.
-    const std::string logo = settings.StyleSheetDirPath + "logo.gif";
-    const fs::path aside = dir.path() / "logo.gif";
-    fs::rename(logo, aside);
+    // The server refuses the last file once, and the user presses Stop before the next
+    // attempt.
+    server.RefuseWritesUnder("www/images");
     const Report report = Publish(kQuickRetry, [&](const std::string& line, PublishJob& job) {
-        if (line == "Error uploading: images/logo.gif") {
-            fs::rename(aside, logo);
-            job.Stop();
-        }
+        if (line == "Error uploading: images/logo.gif") job.Stop();
     });
 
     EXPECT_EQ(report.lines.back(), "Error uploading: images/logo.gif");
@@ -451,7 +418,10 @@ TEST_F(PublishWorkerTest, NothingToSendAfterConnectingIsASuccess) {
     settings.EarliestNotPublished = ParseDateTime("2007-01-01 00:00:00");
     const Report report = Publish();
 
-    EXPECT_EQ(report.lines, (std::vector<std::string>{"Reading theme file...", "Computing changes to pixtora...",
+    EXPECT_EQ(report.lines, (std::vector<std::string>{"Reading theme file...",
+                                                      "Cannot read " + settings.StyleSheetDirPath +
+                                                          "theme.xml: it does not exist.",
+                                                      "Computing changes to pixtora...",
                                                       "Build list of images to upload...", "Connecting to server...",
                                                       "Connected to server...", "Finished..."}));
     EXPECT_EQ(boxes.messages(), (std::vector<Message>{{"RenderAll() Exception occurred", "Error"}}));
@@ -495,6 +465,46 @@ TEST_F(PublishWorkerTest, ThemeFilesNamedWithBackslashesOrForTheSiteTopReachTheS
     EXPECT_EQ(ReadFile(server.root() / "www/style.css"), ReadFile(theme + "style.css"));
     EXPECT_EQ(ReadFile(server.root() / "www/sub/logo.gif"), ReadFile(theme + "sub/logo.gif"));
     EXPECT_EQ(StoredSettings().NewTheme, 0);
+}
+
+// A photo deleted by hand: its image cannot be sent, which no attempt changes.
+TEST_F(PublishWorkerTest, AMissingImageIsNotSentEverythingElseIsAndThePublishEndsWithCloseInSeconds) {
+    const UploadList expected = ExpectedUploads();
+    const std::string missing = ImagesOf(dates[1])[0];
+    fs::remove(settings.DataBaseDirPath + missing);
+    const RetryPolicy defaults{std::chrono::milliseconds(2000), std::nullopt, testing::kLoopbackTimeouts};
+    // Seconds at most; the old worker tried 100 times with 2 s pauses.
+    const Report report = testing::PublishWithin(std::chrono::seconds(30), database, settings, defaults);
+
+    const std::string reason = "Cannot read " + settings.DataBaseDirPath + missing + ": it does not exist.";
+    std::vector<std::string> lines = Concat(kPreparing, {"Connected to server..."});
+    std::vector<std::string> remote;
+    for (const UploadItem& item : expected) {
+        if (item.remotePath == missing) {
+            lines = Concat(lines, {"Error uploading: " + missing, reason});
+            continue;
+        }
+        lines.push_back("PUT: " + item.remotePath);
+        remote.push_back("www/" + item.remotePath);
+    }
+    lines = Concat(lines, {"Not sent: " + missing, "Finished..."});
+    EXPECT_EQ(report.lines, lines);
+    std::sort(remote.begin(), remote.end());
+    EXPECT_EQ(FilesOnServer(), remote);
+    EXPECT_EQ(report.buttons, std::vector<std::string>{"Close"});
+    EXPECT_FALSE(report.linkShown);
+    EXPECT_EQ(boxes.messages(), (std::vector<Message>{{"PublishThreadProc() Not sent: " + missing + ". " + reason +
+                                                           " Such files are skipped and named in the log.",
+                                                       "Error"}}));
+    // The mark waits at the entry whose image was not sent, and the theme is still to go.
+    EXPECT_EQ(StoredSettings().EarliestNotPublished, ParseDateTime(dates[1]));
+    EXPECT_EQ(StoredSettings().NewTheme, 1);
+
+    // Once the photo is back, the next publish sends that entry and every later one.
+    WriteFile(settings.DataBaseDirPath + missing, "thumbnail");
+    const Report next = Publish();
+    EXPECT_EQ(ImagesSent(next), Concat(ImagesOf(dates[1]), ImagesOf(dates[2])));
+    EXPECT_EQ(next.buttons, std::vector<std::string>{"Success!"});
 }
 
 }  // namespace
