@@ -21,15 +21,19 @@ enum class Outcome {
     Failed,
 };
 
-// Sends one item, trying again up to the policy's number of attempts, each failure
-// logged with its reason and followed by the pause and a new connection. An item the
-// uploader refuses itself fails at once. Once the running flag is 0 no further attempt
+// Sends one item, trying again up to the policy's number of attempts. Each failure is
+// logged with its reason; between two attempts come the pause and a new connection,
+// and after the last one nothing more. Once the running flag is 0 no further attempt
 // is made and the item counts as not sent; the pause ends at once then.
 Outcome SendItem(const UploadItem& item, Uploader& uploader, SiteRenderer& renderer, PublishContext& context,
                  const RetryPolicy& retry) {
     const int attempts = retry.maxAttempts.value_or(context.settings->MaxUploadAttempts);
-    for (int attempt = 0; attempt < attempts; ++attempt) {
-        if (attempt > 0 && context.running != 1) return Outcome::Failed;
+    for (int attempt = 1; attempt <= attempts; ++attempt) {
+        if (attempt > 1) {
+            if (!context.running.PauseWhileSet(retry.retryWait)) return Outcome::Failed;
+            renderer.LogLine(uploader.Connect() ? "Reconnected." : "Failed to reconnect.");
+            if (context.running != 1) return Outcome::Failed;
+        }
         if (uploader.PutFile(item)) {
             renderer.LogLine("PUT: " + item.remotePath);
             return Outcome::Sent;
@@ -37,8 +41,6 @@ Outcome SendItem(const UploadItem& item, Uploader& uploader, SiteRenderer& rende
         renderer.LogLine("Error uploading: " + item.remotePath);
         renderer.LogLine(uploader.FailureReason());
         if (uploader.Refused()) return Outcome::Refused;
-        if (!context.running.PauseWhileSet(retry.retryWait)) return Outcome::Failed;
-        renderer.LogLine(uploader.Connect() ? "Reconnected." : "Failed to reconnect.");
     }
     return Outcome::Failed;
 }
@@ -61,6 +63,8 @@ int PublishThreadProc(PublishContext* context, RetryPolicy retry) {
     renderer.ReportProgress("Computing changes to pixtora...", 12);
     renderer.BuildImageUploadList();
     const UploadList uploads = renderer.uploads;
+    // Stopped while the site was rendered: there is nothing to connect for.
+    if (context->running != 1) return 0;
 
     bool ok = true;
     std::unique_ptr<FtpUploader> uploader;

@@ -177,13 +177,15 @@ TEST_F(PublishWorkerTest, AFileTheServerRefusesEndsThePublishAndTheNextOneResume
     std::vector<std::string> lines = Concat(kPreparing, {"Connected to server..."});
     for (const std::string& image : Concat(ImagesOf(dates[0]), ImagesOf(dates[1]))) lines.push_back("PUT: " + image);
     for (int attempt = 0; attempt < 3; ++attempt) {
-        lines = Concat(lines, {"Error uploading: " + refused, "550 Not enough privileges.", "Reconnected."});
+        lines = Concat(lines, {"Error uploading: " + refused, "550 Not enough privileges."});
+        // No pause and no new connection after the last attempt.
+        if (attempt < 2) lines.push_back("Reconnected.");
     }
     lines.push_back("Finished...");
     EXPECT_EQ(report.lines, lines);
     EXPECT_EQ(report.buttons, std::vector<std::string>{"Close"});
     EXPECT_FALSE(report.linkShown);
-    EXPECT_EQ(server.Logins(), 4);
+    EXPECT_EQ(server.Logins(), 3);
     // The mark stands at the entry of the last image sent; the theme is still to go.
     EXPECT_EQ(settings.EarliestNotPublished, ParseDateTime(dates[1]));
     EXPECT_EQ(StoredSettings().EarliestNotPublished, ParseDateTime(dates[1]));
@@ -224,21 +226,29 @@ TEST_F(PublishWorkerTest, ServerThatGoesAwayAndComesBackGetsTheWholeSite) {
     EXPECT_EQ(FilesOnServer().size(), expected.size());
 }
 
-TEST_F(PublishWorkerTest, StopDuringRenderingStillRendersAndConnectsButSendsAndChangesNothing) {
+// The user presses Stop while the site renders, and the server does not answer: the
+// worker ends without trying to connect, which would cost a whole time-out.
+TEST_F(PublishWorkerTest, StopDuringRenderingEndsTheWorkerWithoutConnecting) {
     const std::string storedBefore = ReadFile(userFolders.keyFile());
-    const Report report = Publish(kQuickRetry, [](const std::string& line, PublishJob& job) {
-        if (line == "Rendering index...") job.Stop();
+    server.Hang();
+    std::chrono::steady_clock::time_point stopped;
+    const Report report = Publish(kQuickRetry, [&](const std::string& line, PublishJob& job) {
+        if (line != "Rendering index...") return;
+        stopped = std::chrono::steady_clock::now();
+        job.Stop();
     });
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - stopped;
+    std::printf("Stop during rendering to the end of the worker, server not answering: %.3f s (goal: no "
+                "connection; a connection attempt costs %lld s here)\n",
+                took.count(), static_cast<long long>(testing::kLoopbackTimeouts.connect.count()));
 
+    // Far below one connection time-out, with room for a loaded machine.
+    EXPECT_LT(took, std::chrono::seconds(5));
+    EXPECT_EQ(server.Commands(), std::vector<std::string>{});
     // Nothing reaches the dialog after Stop, and there is no final report.
     EXPECT_EQ(report.lines, (std::vector<std::string>{"Reading theme file...", "Rendering index..."}));
     EXPECT_TRUE(report.buttons.empty());
     EXPECT_FALSE(report.linkShown);
-    // The worker went on to the end of the rendering and the connection.
-    for (const char* page : {"index.html", "rss.xml", "20060120184500.html"}) {
-        EXPECT_TRUE(fs::exists(settings.OutputDirPath + page)) << page;
-    }
-    EXPECT_EQ(server.Logins(), 1);
     EXPECT_EQ(FilesOnServer(), std::vector<std::string>{});
     EXPECT_EQ(ReadFile(userFolders.keyFile()), storedBefore);
     EXPECT_EQ(settings.EarliestNotPublished, 0);
@@ -376,11 +386,12 @@ TEST_F(PublishWorkerTest, AgainstAHungServerEachAttemptCostsOneTimeOutAndThePaus
     const auto bound = kScaledDown.response + retry.retryWait + std::chrono::milliseconds(1500);
     EXPECT_LT(first, bound);
     EXPECT_LT(second, bound);
-    const std::vector<std::string> lines(report.lines.end() - 7, report.lines.end());
+    // No pause and no new connection after the last attempt.
+    const std::vector<std::string> lines(report.lines.end() - 6, report.lines.end());
     const std::string sent = ImagesOf(dates[1])[0];
     EXPECT_EQ(lines, (std::vector<std::string>{"Error uploading: " + sent, "connection timed out",
                                                "Failed to reconnect.", "Error uploading: " + sent,
-                                               "connection timed out", "Failed to reconnect.", "Finished..."}));
+                                               "connection timed out", "Finished..."}));
 }
 
 // A second copy of the program stores a new site title while a publish runs.
@@ -407,7 +418,7 @@ TEST_F(PublishWorkerTest, APageThatFailsEveryAttemptStaysInTheOutputFolder) {
     EXPECT_EQ(report.lines, Concat(kPreparing, {"Connected to server...", "Error uploading: index.html",
                                                 "550 Not enough privileges.", "Reconnected.",
                                                 "Error uploading: index.html", "550 Not enough privileges.",
-                                                "Reconnected.", "Finished..."}));
+                                                "Finished..."}));
     EXPECT_EQ(report.buttons, std::vector<std::string>{"Close"});
     EXPECT_TRUE(fs::exists(settings.OutputDirPath + "index.html"));
 }
