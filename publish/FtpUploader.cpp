@@ -39,6 +39,10 @@ int FtpUploader::PutFile(UploadItem item) {
         refusal = "The path names no file.";
         return 0;
     }
+    if (path->find_first_of(std::string("\r\n\0", 3)) != std::string::npos) {
+        refusal = "The path holds a line break or a null character.";
+        return 0;
+    }
     if (!item.localPath.starts_with(item.localFolder)) {
         refusal = "Cannot read " + item.localPath + ": it is not in " + item.localFolder + ".";
         return 0;

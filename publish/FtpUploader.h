@@ -23,7 +23,8 @@ public:
 
     // Stores the file under its remote path below FtpDir, creating its missing folders;
     // deletes the local file afterwards when the item asks for it. Refused without
-    // asking the server: a remote path that would leave FtpDir, and a local file that is not a regular file inside the item's local folder (links
+    // asking the server: a remote path that would leave FtpDir or holds a line break,
+    // and a local file that is not a regular file inside the item's local folder (links
     // included) or cannot be read. Returns 1 when the file was stored, 0 otherwise, and
     // 0 at once while the connection is lost.
     int PutFile(UploadItem item) override;

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "platform/MessageBox.h"
+#include "platform/xml/Utf8.h"
 
 namespace pixtora {
 namespace {
@@ -39,14 +40,14 @@ void SiteRenderer::SetSiteBase(Settings* newSettings) {
 
 int SiteRenderer::LogLine(const std::string& text) {
     if (dialog == nullptr) return 0;
-    if (dialog->Running() == 1) dialog->AppendLogLine(text);
+    if (dialog->Running() == 1) dialog->AppendLogLine(OneLineText(text));
     return 1;
 }
 
 int SiteRenderer::ReportProgress(const std::string& text, int percent) {
     if (dialog == nullptr) return 0;
     if (dialog->Running() == 1) {
-        dialog->AppendLogLine(text);
+        dialog->AppendLogLine(OneLineText(text));
         dialog->SetProgress(percent);
     }
     return 1;

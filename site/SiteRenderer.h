@@ -51,7 +51,8 @@ public:
     void SetSiteBase(Settings* settings);
 
     // Appends a line to the progress dialog's log while the publish runs. 0 without a
-    // dialog, 1 otherwise.
+    // dialog, 1 otherwise. The text may come from a theme, a log or a server: its
+    // control characters and line separators are replaced, so it stays one line.
     int LogLine(const std::string& text);
     // As LogLine, and moves the progress bar to percent.
     int ReportProgress(const std::string& text, int percent);

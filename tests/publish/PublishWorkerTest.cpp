@@ -518,5 +518,30 @@ TEST_F(PublishWorkerTest, AMissingImageIsNotSentEverythingElseIsAndThePublishEnd
     EXPECT_EQ(next.buttons, std::vector<std::string>{"Success!"});
 }
 
+// Names and destinations from a theme that hold line breaks and other control
+// characters must not forge lines of the progress log.
+TEST_F(PublishWorkerTest, TextFromTheThemeReachesTheLogWithoutControlCharacters) {
+    const std::string theme = settings.StyleSheetDirPath;
+    std::string themeXml = ReadFile(theme + "theme.xml");
+    const auto files = themeXml.find("<files>") + 7;
+    themeXml.insert(files, "<file destination=\"x&#13;&#10;PUT: forged.html&#13;&#10;\">style.css</file>"
+                           "<file destination=\"\">a&#10;Finished...&#9;&#127;&#x85;&#x2028;&#x2029;.css</file>");
+    WriteFile(theme + "theme.xml", themeXml);
+
+    const Report report = Publish();
+    for (const std::string& line : report.lines) {
+        SCOPED_TRACE(line);
+        for (const char c : line) EXPECT_FALSE(static_cast<unsigned char>(c) < 0x20 || c == 0x7F);
+        EXPECT_EQ(line.find("\xC2\x85"), std::string::npos);
+        EXPECT_EQ(line.find("\xE2\x80\xA8"), std::string::npos);
+        EXPECT_EQ(line.find("\xE2\x80\xA9"), std::string::npos);
+    }
+    EXPECT_EQ(std::count(report.lines.begin(), report.lines.end(), "Finished..."), 1);
+    EXPECT_THAT(report.lines, ::testing::Contains("Error uploading: x\uFFFD\uFFFDPUT: forged.html\uFFFD\uFFFDstyle.css"));
+    // Both went unsent, and everything else went.
+    EXPECT_EQ(report.buttons, std::vector<std::string>{"Close"});
+    EXPECT_EQ(ReadFile(server.root() / "www/images/logo.gif"), ReadFile(theme + "logo.gif"));
+}
+
 }  // namespace
 }  // namespace pixtora
