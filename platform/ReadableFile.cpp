@@ -83,7 +83,9 @@ ReadableFile::~ReadableFile() {
 
 ReadableFile ReadableFile::OpenBelow(const std::string& folder, std::string_view name) {
     std::string path = folder + std::string(name);
-    const auto refused = [&path](std::string reason) { return ReadableFile(std::move(path), nullptr, 0, std::move(reason)); };
+    const auto refused = [&path](std::string reason) {
+        return ReadableFile(std::move(path), nullptr, 0, std::move(reason));
+    };
 
     Descriptor top(::open(folder.empty() ? "." : folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     if (!top) return refused(ReasonOf(errno));

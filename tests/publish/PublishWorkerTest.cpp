@@ -537,7 +537,8 @@ TEST_F(PublishWorkerTest, TextFromTheThemeReachesTheLogWithoutControlCharacters)
         EXPECT_EQ(line.find("\xE2\x80\xA9"), std::string::npos);
     }
     EXPECT_EQ(std::count(report.lines.begin(), report.lines.end(), "Finished..."), 1);
-    EXPECT_THAT(report.lines, ::testing::Contains("Error uploading: x\uFFFD\uFFFDPUT: forged.html\uFFFD\uFFFDstyle.css"));
+    EXPECT_THAT(report.lines,
+                ::testing::Contains("Error uploading: x\uFFFD\uFFFDPUT: forged.html\uFFFD\uFFFDstyle.css"));
     // Both went unsent, and everything else went.
     EXPECT_EQ(report.buttons, std::vector<std::string>{"Close"});
     EXPECT_EQ(ReadFile(server.root() / "www/images/logo.gif"), ReadFile(theme + "logo.gif"));

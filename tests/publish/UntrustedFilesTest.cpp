@@ -48,15 +48,17 @@ struct Hostile {
 const Hostile kHostile[] = {
     {"FIFO", [](const fs::path& at, const fs::path&) { ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0); }, "", kSpecial},
     {"relative link to a file outside",
-     [](const fs::path& at, const fs::path& out) { fs::create_symlink(fs::relative(out / at.filename(), at.parent_path()), at); },
+     [](const fs::path& at, const fs::path& out) {
+         fs::create_symlink(fs::relative(out / at.filename(), at.parent_path()), at);
+     },
      "", kOut},
     {"link to a folder outside",
      [](const fs::path& at, const fs::path& out) { fs::create_symlink(fs::relative(out, at.parent_path()), at); },
      "/self", kOut},
     {"absolute link to a file outside",
      [](const fs::path& at, const fs::path& out) { fs::create_symlink(out / at.filename(), at); }, "", kOut},
-    {"link to /proc/self/environ", [](const fs::path& at, const fs::path&) { fs::create_symlink("/proc/self/environ", at); },
-     "", kOut},
+    {"link to /proc/self/environ",
+     [](const fs::path& at, const fs::path&) { fs::create_symlink("/proc/self/environ", at); }, "", kOut},
     {"folder", [](const fs::path& at, const fs::path&) { fs::create_directory(at); }, "", kSpecial},
     {"link to /dev/zero", [](const fs::path& at, const fs::path&) { fs::create_symlink("/dev/zero", at); }, "", kOut},
 };
@@ -83,8 +85,8 @@ protected:
     }
 
     // Puts a hostile thing at the theme's file name, with the file it leads to in the
-    // private folder: the secret stylesheet for a stylesheet, the sample theme's
-    // theme.xml naming it, a secret otherwise.
+    // private folder: the secret stylesheet for a stylesheet, a good theme.xml for
+    // theme.xml, a secret otherwise.
     void MakeHostile(const Hostile& hostile, const std::string& name) {
         const fs::path at = settings.StyleSheetDirPath + name;
         const fs::path target = privateFolder / at.filename();
