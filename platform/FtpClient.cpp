@@ -1,12 +1,10 @@
 #include "platform/FtpClient.h"
 
 #include <curl/curl.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <sstream>
 
@@ -159,25 +157,19 @@ bool FtpClient::CreateDirectory(const std::string& path) {
     return true;
 }
 
-bool FtpClient::PutFile(const std::string& localPath, const std::string& remotePath) {
+bool FtpClient::PutFile(const ReadableFile& file, const std::string& remotePath) {
     std::string target;
     if (!Resolve(remotePath, target)) return false;
     const std::string what = "Cannot store " + target;
     if (!handle_) return Fail(what, "not connected");
     const std::string name = remotePath.substr(remotePath.rfind('/') + 1);
     if (name.empty() || name == "." || name == "..") return Fail(what, "not a file name");
-    std::unique_ptr<std::FILE, decltype(&std::fclose)> file(std::fopen(localPath.c_str(), "rb"),
-                                                            std::fclose);
-    if (!file) {
-        const int error = errno;
-        return Fail(what, "cannot read " + localPath + ": " + std::strerror(error));
-    }
-    struct stat status {};
-    if (fstat(fileno(file.get()), &status) != 0 || !S_ISREG(status.st_mode))
-        return Fail(what, localPath + " is not a file");
+    if (!file) return Fail(what, file.refusalLine());
+    // Every store sends the whole file.
+    std::rewind(file.stream());
     Request request;
-    request.upload = file.get();
-    request.uploadSize = status.st_size;
+    request.upload = file.stream();
+    request.uploadSize = static_cast<curl_off_t>(file.size());
     return Perform(UrlOf(target), request, what);
 }
 

@@ -4,6 +4,8 @@
 #include <chrono>
 #include <string>
 
+#include "platform/ReadableFile.h"
+
 namespace pixtora {
 
 // How long an FtpClient waits on the server before it gives a call up as failed, so
@@ -59,9 +61,9 @@ public:
     // Creates one folder with one command; its parent must exist. False when the server
     // refuses, also when the folder exists already.
     bool CreateDirectory(const std::string& path);
-    // Stores the local file at the server path with one command, bytes unchanged,
-    // replacing a file of that name. The folder must exist.
-    bool PutFile(const std::string& localPath, const std::string& remotePath);
+    // Stores the open local file, from its start, at the server path with one command,
+    // bytes unchanged, replacing a file of that name. The folder must exist.
+    bool PutFile(const ReadableFile& file, const std::string& remotePath);
 
     // What the last failed call tried and why it failed.
     const std::string& LastError() const { return lastError_; }

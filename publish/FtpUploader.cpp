@@ -12,6 +12,7 @@ FtpUploader::FtpUploader(Settings* settings, FtpTimeouts timeouts, LogLine log)
 
 int FtpUploader::Connect() {
     refusal.clear();
+    bothModesFailure.clear();
     client.Close();
     knownFolders.clear();
     if (!client.Connect(settings->FtpName, settings->FtpPort, settings->FtpUser,
@@ -29,15 +30,30 @@ int FtpUploader::Connect() {
 
 int FtpUploader::PutFile(UploadItem item) {
     refusal.clear();
+    bothModesFailure.clear();
     if (connected != 1 || !client.IsConnected()) return 0;
     // Whatever made the item, nothing is stored outside FtpDir.
     const std::optional<std::string> path = PathBelowTop(item.remotePath);
     if (!path) {
-        refusal = "the path leads out of the server directory";
+        refusal = "The path leads out of the server directory.";
         return 0;
     }
     if (path->empty() || path->back() == '/') {
-        refusal = "the path names no file";
+        refusal = "The path names no file.";
+        return 0;
+    }
+    if (path->find_first_of(std::string("\r\n\0", 3)) != std::string::npos) {
+        refusal = "The path holds a line break or a null character.";
+        return 0;
+    }
+    if (!item.localPath.starts_with(item.localFolder)) {
+        refusal = "Cannot read " + item.localPath + ": it is not in " + item.localFolder + ".";
+        return 0;
+    }
+    const ReadableFile file =
+        ReadableFile::OpenBelow(item.localFolder, std::string_view(item.localPath).substr(item.localFolder.size()));
+    if (!file) {
+        refusal = file.refusalLine();
         return 0;
     }
     // FtpDir and each folder below it down to the file's.
@@ -46,7 +62,7 @@ int FtpUploader::PutFile(UploadItem item) {
     for (std::size_t slash = path->find('/'); slash != std::string::npos; slash = path->find('/', slash + 1)) {
         levels.push_back(serverDir + path->substr(0, slash + 1));
     }
-    if (!Store(item.localPath, levels, serverDir + *path)) return 0;
+    if (!Store(file, levels, serverDir + *path)) return 0;
 
     for (const std::string& level : levels) knownFolders.try_emplace(level, false);
     if (item.deleteAfterUpload == 1) {
@@ -56,13 +72,19 @@ int FtpUploader::PutFile(UploadItem item) {
     return 1;
 }
 
+std::string FtpUploader::FailureReason() const {
+    if (!refusal.empty()) return refusal;
+    if (!bothModesFailure.empty()) return bothModesFailure;
+    return client.LastReason();
+}
+
 std::string FtpUploader::ServerDirectory() const {
     std::string folder = settings->FtpDir;
     EndWithSlash(folder);
     return folder;
 }
 
-bool FtpUploader::Store(const std::string& localPath, const std::vector<std::string>& levels,
+bool FtpUploader::Store(const ReadableFile& file, const std::vector<std::string>& levels,
                         const std::string& target) {
     std::size_t known = levels.size() - 1;
     while (known > 0 && !knownFolders.contains(levels[known])) --known;
@@ -70,26 +92,26 @@ bool FtpUploader::Store(const std::string& localPath, const std::vector<std::str
     const bool missing = known + 1 < levels.size();
     if (missing && deepest != knownFolders.end() && deepest->second) {
         // Below a folder this connection made, nothing exists that it did not make.
-        return MakeFolders(levels, known + 1) && Send(localPath, target);
+        return MakeFolders(levels, known + 1) && Send(file, target);
     }
-    if (Send(localPath, target)) return true;
+    if (Send(file, target)) return true;
     // Without a data connection in either mode no store can work, wherever it goes.
     if (!missing || !client.IsConnected() || client.LastFailureWasDataConnection()) return false;
-    return MakeFolders(levels, known + 1) && Send(localPath, target);
+    return MakeFolders(levels, known + 1) && Send(file, target);
 }
 
-bool FtpUploader::Send(const std::string& localPath, const std::string& target) {
-    if (client.PutFile(localPath, target)) return true;
+bool FtpUploader::Send(const ReadableFile& file, const std::string& target) {
+    if (client.PutFile(file, target)) return true;
     if (!client.LastFailureWasDataConnection()) return false;
     if (client.Mode() == FtpMode::Passive) {
-        refusal = "No data connection in active mode (" + activeModeFailure + ") or in passive mode (" +
-                  client.LastReason() + ")";
+        bothModesFailure = "No data connection in active mode (" + activeModeFailure + ") or in passive mode (" +
+                           client.LastReason() + ")";
         return false;
     }
     activeModeFailure = client.LastReason();
     client.SetMode(FtpMode::Passive);
     if (log) log("No data connection in active mode (" + activeModeFailure + "): using passive mode from now on.");
-    return client.IsConnected() && Send(localPath, target);
+    return client.IsConnected() && Send(file, target);
 }
 
 bool FtpUploader::MakeFolders(const std::vector<std::string>& levels, std::size_t from) {

@@ -32,9 +32,11 @@ public:
     explicit FtpUploader(Settings* settings, FtpTimeouts timeouts = {}, LogLine log = {});
 
     // Stores the file under its remote path below FtpDir, creating its missing folders;
-    // deletes the local file afterwards when the item asks for it. A remote path that
-    // would leave FtpDir is refused. Returns 1 when the file was stored, 0 otherwise,
-    // and 0 at once while the connection is lost.
+    // deletes the local file afterwards when the item asks for it. Refused without
+    // asking the server: a remote path that would leave FtpDir or holds a line break,
+    // and a local file that is not a regular file inside the item's local folder (links
+    // included) or cannot be read. Returns 1 when the file was stored, 0 otherwise, and
+    // 0 at once while the connection is lost.
     int PutFile(UploadItem item) override;
     // Closes an earlier connection, connects and logs on, then creates FtpDir (whether
     // that works or not). Returns 1 when logged on, 0 otherwise.
@@ -42,7 +44,8 @@ public:
     // The uploader's own refusal, or the server's answer or the network's failure,
     // behind the last failed call; for a file that got a data connection in neither
     // mode, both modes' reasons.
-    std::string FailureReason() const override { return refusal.empty() ? client.LastReason() : refusal; }
+    std::string FailureReason() const override;
+    bool Refused() const override { return !refusal.empty(); }
     // Ends the connection.
     ~FtpUploader() override = default;
 
@@ -55,13 +58,12 @@ private:
     std::string ServerDirectory() const;
     // Stores the local file at target in a folder that exists, in passive mode again at
     // once when active mode gets no data connection.
-    bool Send(const std::string& localPath, const std::string& target);
+    bool Send(const ReadableFile& file, const std::string& target);
     // Stores the local file at target in the folder levels[back], whose parents are
     // the levels before it (levels[0] is FtpDir): when the folder is not known to
     // exist, its missing levels are made first, or after a first try when they may
     // exist already.
-    bool Store(const std::string& localPath, const std::vector<std::string>& levels,
-               const std::string& target);
+    bool Store(const ReadableFile& file, const std::vector<std::string>& levels, const std::string& target);
     // Creates the levels from the index on, top down; false when the connection is
     // lost meanwhile. A level the server refuses may exist: the store then shows.
     bool MakeFolders(const std::vector<std::string>& levels, std::size_t from);
@@ -71,9 +73,11 @@ private:
     // Not owned.
     Settings* settings;
     LogLine log;
-    // Why the last call failed when the uploader words it itself (an item refused
-    // without asking the server, or no data connection in either mode); empty otherwise.
+    // Why the last call refused its item without asking the server; empty otherwise.
     std::string refusal;
+    // Why the last call got a data connection in neither mode, with both modes'
+    // reasons; empty otherwise.
+    std::string bothModesFailure;
     // Why active mode got no data connection; empty while active mode is used.
     std::string activeModeFailure;
     // The folders known to exist on this connection (FtpDir + folder part, ending in

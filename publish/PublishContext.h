@@ -18,9 +18,9 @@ struct PublishContext {
     // The dialog of the current publish (not owned).
     PublishWindow* dialog = nullptr;
     // 1 while the publish counts as running; 0 once the user has pressed the dialog's
-    // button or the dialog is gone. The worker looks at it after connecting, before
-    // each file and before each further attempt of a file; clearing it ends the pause
-    // between two attempts at once.
+    // button or the dialog is gone. The worker looks at it before and after connecting,
+    // before each file and before each further attempt of a file; clearing it ends the
+    // pause between two attempts at once.
     RunningFlag running;
 };
 

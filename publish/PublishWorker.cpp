@@ -2,6 +2,8 @@
 
 #include <ctime>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/UserFolders.h"
 #include "publish/FtpUploader.h"
@@ -10,32 +12,37 @@
 namespace pixtora {
 namespace {
 
-// Sends one item, trying again up to the policy's number of attempts, each failure
-// logged with its reason and followed by the pause and a new connection. Once the
-// running flag is 0 no further attempt is made and the item counts as not sent; the
-// pause ends at once then. True when the item was stored.
-bool SendItem(const UploadItem& item, Uploader& uploader, SiteRenderer& renderer, PublishContext& context,
-              const RetryPolicy& retry) {
-    Settings& settings = *context.settings;
-    const int attempts = retry.maxAttempts.value_or(settings.MaxUploadAttempts);
-    for (int attempt = 0; attempt < attempts; ++attempt) {
-        if (attempt > 0 && context.running != 1) return false;
+// How the upload of one item ended.
+enum class Outcome {
+    Sent,
+    // Refused by the uploader itself, without asking the server; no attempt can help.
+    Refused,
+    // Every attempt failed, or the publish was stopped between two of them.
+    Failed,
+};
+
+// Sends one item, trying again up to the policy's number of attempts. Each failure is
+// logged with its reason; between two attempts come the pause and a new connection,
+// and after the last one nothing more. Once the running flag is 0 no further attempt
+// is made and the item counts as not sent; the pause ends at once then.
+Outcome SendItem(const UploadItem& item, Uploader& uploader, SiteRenderer& renderer, PublishContext& context,
+                 const RetryPolicy& retry) {
+    const int attempts = retry.maxAttempts.value_or(context.settings->MaxUploadAttempts);
+    for (int attempt = 1; attempt <= attempts; ++attempt) {
+        if (attempt > 1) {
+            if (!context.running.PauseWhileSet(retry.retryWait)) return Outcome::Failed;
+            renderer.LogLine(uploader.Connect() ? "Reconnected." : "Failed to reconnect.");
+            if (context.running != 1) return Outcome::Failed;
+        }
         if (uploader.PutFile(item)) {
             renderer.LogLine("PUT: " + item.remotePath);
-            // The images go oldest entry first, so the mark only moves forward and every
-            // image older than it is on the server, whenever the publish ends.
-            if (item.date != 0) {
-                settings.EarliestNotPublished = item.date;
-                settings.SavePublishMarks();
-            }
-            return true;
+            return Outcome::Sent;
         }
         renderer.LogLine("Error uploading: " + item.remotePath);
         renderer.LogLine(uploader.FailureReason());
-        if (!context.running.PauseWhileSet(retry.retryWait)) return false;
-        renderer.LogLine(uploader.Connect() ? "Reconnected." : "Failed to reconnect.");
+        if (uploader.Refused()) return Outcome::Refused;
     }
-    return false;
+    return Outcome::Failed;
 }
 
 }  // namespace
@@ -49,13 +56,15 @@ int PublishThreadProc(PublishContext* context, RetryPolicy retry) {
     renderer.dialog = context->dialog;
     if (context->dialog == nullptr) return 0;
 
-    // An existing folder is fine; one that cannot be made shows as failed uploads.
+    // An existing folder is fine; one that cannot be made shows as files not sent.
     MakePrivateFolders(settings.OutputDirPath);
     renderer.ReportProgress("Reading theme file...", 10);
     renderer.RenderAll();
     renderer.ReportProgress("Computing changes to pixtora...", 12);
     renderer.BuildImageUploadList();
     const UploadList uploads = renderer.uploads;
+    // Stopped while the site was rendered: there is nothing to connect for.
+    if (context->running != 1) return 0;
 
     bool ok = true;
     std::unique_ptr<FtpUploader> uploader;
@@ -76,14 +85,34 @@ int PublishThreadProc(PublishContext* context, RetryPolicy retry) {
     }
     if (context->running != 1) return 0;
 
+    // The images go oldest entry first, so the mark only moves forward and every image
+    // older than it is on the server, whenever the publish ends. An image that cannot be
+    // sent holds the mark at its entry for the rest of the publish.
+    std::vector<std::string> notSent;
+    bool markHeld = false;
     for (auto item = uploads.begin(); ok && item != uploads.end(); ++item) {
         if (uploader->connected != 1) break;
         if (context->running != 1) return 0;
-        ok = SendItem(*item, *uploader, renderer, *context, retry);
+        const Outcome outcome = SendItem(*item, *uploader, renderer, *context, retry);
+        if (outcome == Outcome::Failed) {
+            ok = false;
+            break;
+        }
+        if (item->date != 0 && !markHeld) {
+            settings.EarliestNotPublished = item->date;
+            settings.SavePublishMarks();
+        }
+        if (outcome == Outcome::Refused) {
+            markHeld = markHeld || item->date != 0;
+            notSent.push_back(item->remotePath);
+            renderer.ShowSkippedFileOnce("PublishThreadProc() Not sent: " + item->remotePath + ". " +
+                                         uploader->FailureReason() + " Such files are skipped and named in the log.");
+        }
     }
 
+    for (const std::string& remotePath : notSent) renderer.LogLine("Not sent: " + remotePath);
     renderer.ReportProgress("Finished...", 100);
-    OnPublishFinished(*context, ok);
+    OnPublishFinished(*context, ok && notSent.empty());
     return 0;
 }
 

@@ -10,7 +10,7 @@ namespace pixtora {
 
 // How the worker retries a file the server did not take.
 struct RetryPolicy {
-    // The pause after a failed attempt, before reconnecting.
+    // The pause after a failed attempt, before reconnecting for the next one.
     std::chrono::milliseconds retryWait{2000};
     // Attempts per file; none: the settings' MaxUploadAttempts.
     std::optional<int> maxAttempts;
@@ -21,10 +21,14 @@ struct RetryPolicy {
 // The publish worker: renders the site into the output folder, builds the upload list,
 // connects to the server and uploads the list from front to back, moving
 // EarliestNotPublished and saving it after each entry image, and finally reports the
-// outcome in the dialog. Each failure is logged with its reason. It looks at the
-// running flag after connecting and before each file, and ends there without the final
-// report once the flag is 0; a file whose attempt failed gets no further attempt once
-// the flag is 0, and counts as not sent. Returns 0.
+// outcome in the dialog. Each failure is logged with its reason. A file the uploader
+// refuses without asking the server (its local file cannot be read) is not tried again:
+// the publish goes on without it, holds EarliestNotPublished at its entry, names it at
+// the end and shows the first one in a box, and counts as failed. A file the server
+// does not take ends the upload once every attempt has failed. The worker looks at the
+// running flag before connecting, after connecting and before each file, and ends there
+// without the final report once the flag is 0; a file whose attempt failed gets no
+// further attempt once the flag is 0, and counts as not sent. Returns 0.
 int PublishThreadProc(PublishContext* context, RetryPolicy retry = {});
 
 // The end of a publish, on the worker: on success the button reads "Success!", the

@@ -16,8 +16,11 @@ public:
     // success, 0 otherwise.
     virtual int Connect() = 0;
     // Why the last failed PutFile or Connect failed, in the words of the server or of
-    // the network; never the password.
+    // the network, or the uploader's own; never the password.
     virtual std::string FailureReason() const = 0;
+    // True when the last failed PutFile refused its item without asking the server (its
+    // local file cannot be read, or its path cannot be sent): trying again cannot help.
+    virtual bool Refused() const = 0;
     // Ends the connection.
     virtual ~Uploader() = default;
 };

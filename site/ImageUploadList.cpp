@@ -17,6 +17,7 @@ int SiteRenderer::BuildImageUploadList() {
         item.remotePath = file.name;
         std::replace(item.remotePath.begin(), item.remotePath.end(), '\\', '/');
         item.date = file.date;
+        item.localFolder = settings->DataBaseDirPath;
         uploads.push_front(std::move(item));
     }
     return 1;

@@ -1,4 +1,5 @@
 #include "platform/MessageBox.h"
+#include "platform/ReadableFile.h"
 #include "site/NodeQueries.h"
 #include "site/PageWriter.h"
 #include "site/SiteRenderer.h"
@@ -6,11 +7,15 @@
 
 namespace pixtora {
 
-XmlDocument SiteRenderer::LoadStylesheet(const std::string& fileName) const {
+bool SiteRenderer::LoadThemeFile(const std::string& name, XmlDocument& document) {
+    const ReadableFile file = ReadableFile::OpenBelow(settings->StyleSheetDirPath, name);
+    if (!file) LogLine(file.refusalLine());
+    return document.load(file);
+}
+
+XmlDocument SiteRenderer::LoadStylesheet(const std::string& fileName) {
     XmlDocument stylesheet;
-    if (!stylesheet.load(settings->StyleSheetDirPath + fileName)) {
-        throw ShortError("Unable to load XSL stylesheet into the parser");
-    }
+    if (!LoadThemeFile(fileName, stylesheet)) throw ShortError("Unable to load XSL stylesheet into the parser");
     return stylesheet;
 }
 
@@ -40,7 +45,7 @@ void SiteRenderer::PublishPage(const XmlDocument& page, const XmlDocument& style
     }
     const std::string localPath = settings->OutputDirPath + output.localName;
     WritePageFile(localPath, *text);
-    uploads.push_back({output.remotePath, localPath, output.deleteAfterUpload, 0});
+    uploads.push_back({output.remotePath, localPath, output.deleteAfterUpload, 0, settings->OutputDirPath});
 }
 
 }  // namespace pixtora

@@ -69,7 +69,7 @@ int SiteRenderer::RenderRSS(std::string outext) {
             std::error_code ignored;
             std::filesystem::remove(path, ignored);
         }
-        uploads.push_back({"rss.xml", path, 1, 0});
+        uploads.push_back({"rss.xml", path, 1, 0, settings->OutputDirPath});
     } catch (...) {
         ShowOperationFailure("RenderRSS");
     }

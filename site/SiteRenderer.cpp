@@ -1,8 +1,10 @@
 #include "site/SiteRenderer.h"
 
 #include <cctype>
+#include <utility>
 
 #include "platform/MessageBox.h"
+#include "platform/xml/Utf8.h"
 
 namespace pixtora {
 namespace {
@@ -39,17 +41,22 @@ void SiteRenderer::SetSiteBase(Settings* newSettings) {
 
 int SiteRenderer::LogLine(const std::string& text) {
     if (dialog == nullptr) return 0;
-    if (dialog->Running() == 1) dialog->AppendLogLine(text);
+    if (dialog->Running() == 1) dialog->AppendLogLine(OneLineText(text));
     return 1;
 }
 
 int SiteRenderer::ReportProgress(const std::string& text, int percent) {
     if (dialog == nullptr) return 0;
     if (dialog->Running() == 1) {
-        dialog->AppendLogLine(text);
+        dialog->AppendLogLine(OneLineText(text));
         dialog->SetProgress(percent);
     }
     return 1;
+}
+
+void SiteRenderer::ShowSkippedFileOnce(const std::string& text) {
+    if (std::exchange(skippedFileShown_, true)) return;
+    ShowMessage(text, "Error");
 }
 
 const EntryIndex& SiteRenderer::Entries(const XmlDocument& log) {

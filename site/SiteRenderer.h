@@ -52,10 +52,14 @@ public:
     void SetSiteBase(Settings* settings);
 
     // Appends a line to the progress dialog's log while the publish runs. 0 without a
-    // dialog, 1 otherwise.
+    // dialog, 1 otherwise. The text may come from a theme, a log or a server: its
+    // control characters and line separators are replaced, so it stays one line.
     int LogLine(const std::string& text);
     // As LogLine, and moves the progress bar to percent.
     int ReportProgress(const std::string& text, int percent);
+    // Shows a box under the caption "Error" about a file the publish skips, for the
+    // first such file of the publish only; the log names each of them.
+    void ShowSkippedFileOnce(const std::string& text);
 
     // Reads theme.xml from the theme folder and renders the whole site into the output
     // folder: the index page, the daily, weekly and monthly pages, the feed, the
@@ -172,9 +176,13 @@ private:
         int deleteAfterUpload;
     };
 
+    // Loads a file of the theme folder (theme.xml or a stylesheet), read only when it is
+    // a regular file inside the folder, links included; one that cannot be read is named
+    // in the log with the reason. False when it cannot be read or is not well-formed.
+    bool LoadThemeFile(const std::string& name, XmlDocument& document);
     // Loads a stylesheet of the theme folder; raises "Unable to load XSL stylesheet into
     // the parser" when it cannot be read.
-    XmlDocument LoadStylesheet(const std::string& fileName) const;
+    XmlDocument LoadStylesheet(const std::string& fileName);
     // A new page document with its root page and the head: title, description,
     // basepath, homepage, or with the description last.
     XmlDocument NewPage(bool descriptionLast) const;
@@ -229,6 +237,8 @@ private:
     XmlDocument builderDocument_;
     // The page kinds whose stylesheet failed in this publish.
     std::set<PageKind> failedKinds_;
+    // Whether a box has shown a skipped file in this publish.
+    bool skippedFileShown_ = false;
 };
 
 }  // namespace pixtora

@@ -18,6 +18,10 @@ struct UploadItem {
     int deleteAfterUpload = 0;
     // The owning entry's date for entry images; 0 for every other file.
     CTime date = 0;
+    // The folder the local file must lie in, links included, and with which localPath
+    // begins: the output folder for pages, the theme folder for the theme's files, the
+    // database folder for images.
+    std::string localFolder;
 };
 
 // The files of a publish in upload order: entry images at the front, then pages and the

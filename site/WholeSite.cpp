@@ -1,6 +1,5 @@
 #include <string>
 
-#include "platform/MessageBox.h"
 #include "platform/PathBelowTop.h"
 #include "site/NodeQueries.h"
 #include "site/SiteRenderer.h"
@@ -39,7 +38,7 @@ int SiteRenderer::RenderAll() {
     try {
         const char* const unreadable = "Unable to create XML parser object";
         XmlDocument theme;
-        if (!theme.load(settings->StyleSheetDirPath + "theme.xml")) throw ShortError(unreadable);
+        if (!LoadThemeFile("theme.xml", theme)) throw ShortError(unreadable);
         const XmlNode render = RequireNode(theme.node(), "theme/render", unreadable);
         const std::string outext = RequireNameBelowFolder(render, "outext", *this);
         const std::string out = RequireNameBelowFolder(render, "out", *this);
@@ -79,7 +78,6 @@ int SiteRenderer::QueueThemeFiles(const XmlNode& files) {
     if (settings->NewTheme != 1 || !files) return 1;
     std::optional<XmlNodeList> list = files.selectNodes("file");
     if (!list) throw ShortError("unable to get entry node");
-    bool refusedOne = false;
     for (const XmlNode& file : *list) {
         const std::string destination = RequireAttribute(file, "destination", "unable to get destination attribute");
         const std::string name = file.text();
@@ -88,16 +86,12 @@ int SiteRenderer::QueueThemeFiles(const XmlNode& files) {
         if (!local || !remote || local->empty() || local->back() == '/') {
             LogLine("Skipped theme file " + name +
                     ": its path leaves the theme folder or the site, or names no file.");
-            if (!refusedOne) {
-                ShowMessage("QueueThemeFiles() The theme file " + name +
+            ShowSkippedFileOnce("QueueThemeFiles() The theme file " + name +
                                 " leaves the theme folder or the site, or names no file. Such theme files are "
-                                "skipped and named in the log.",
-                            "Error");
-            }
-            refusedOne = true;
+                                "skipped and named in the log.");
             continue;
         }
-        uploads.push_back({*remote, settings->StyleSheetDirPath + *local, 0, 0});
+        uploads.push_back({*remote, settings->StyleSheetDirPath + *local, 0, 0, settings->StyleSheetDirPath});
     }
     return 1;
 }

@@ -26,8 +26,10 @@ void MainFrame::OnAddEntry() {
     calendarPane_->ShowDay(entry->date);
     previewView_->SetImage(settings_->DataBaseDirPath + entry->imageName);
     editPane_->ShowEntry(*entry);
-    // Only images from the earliest unpublished date on are uploaded by the next publish.
-    if (settings_->EarliestNotPublished == 0 || settings_->EarliestNotPublished > entry->date) {
+    // Only images from the earliest unpublished date on are uploaded by the next publish;
+    // 0 means every image is still to go (never published, or Re-Publish Everything was
+    // stopped), and must stay so.
+    if (settings_->EarliestNotPublished != 0 && settings_->EarliestNotPublished > entry->date) {
         settings_->EarliestNotPublished = entry->date;
         settings_->Save();
     }

@@ -75,6 +75,28 @@ std::string XmlSafeText(std::string_view text) {
     return safe;
 }
 
+std::string OneLineText(std::string_view text) {
+    const bool printableAscii = std::all_of(text.begin(), text.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte >= 0x20 && byte < 0x7F;
+    });
+    if (printableAscii) return std::string(text);
+    std::string line;
+    line.reserve(text.size());
+    for (std::size_t position = 0; position < text.size();) {
+        const std::size_t start = position;
+        const std::uint32_t c = NextCodePoint(text, position);
+        const bool malformed = position == start + 1 && static_cast<unsigned char>(text[start]) >= 0x80;
+        const bool control = c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029;
+        if (malformed || control) {
+            line += "\xEF\xBF\xBD";
+        } else {
+            line.append(text.substr(start, position - start));
+        }
+    }
+    return line;
+}
+
 std::size_t CodePointCount(std::string_view text) {
     std::size_t count = 0;
     for (std::size_t position = 0; position < text.size();) {

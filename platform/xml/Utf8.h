@@ -24,6 +24,11 @@ std::size_t Utf16Length(std::string_view text);
 // queries compare texts: negative, zero or positive.
 int CompareUtf16(std::string_view left, std::string_view right);
 
+// The text as one line for the user to read, whatever it came from: control characters
+// (C0, DEL, C1) and the line and paragraph separators U+2028 and U+2029 become U+FFFD,
+// and so does malformed UTF-8, so that no text can break the line or forge another.
+std::string OneLineText(std::string_view text);
+
 // The text with what an XML document cannot hold left out: control characters other
 // than tab, line feed and carriage return, U+FFFE and U+FFFF. Malformed UTF-8 becomes
 // U+FFFD. A log saved with such characters could not be read again.

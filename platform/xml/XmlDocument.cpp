@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "platform/AtomicFile.h"
+#include "platform/ReadableFile.h"
 #include "platform/xml/EncodableCdata.h"
 #include "platform/xml/Utf8.h"
 #include "platform/xml/XmlOwnership.h"
@@ -70,6 +71,25 @@ xmlDocPtr ParseText(std::string_view text) {
     return document;
 }
 
+// Whether the open file begins with an XML declaration; read without moving the file's
+// position.
+bool FileStartsWithDeclaration(int fd) {
+    char head[16];
+    const ssize_t length = ::pread(fd, head, sizeof head, 0);
+    return length > 0 && StartsWithDeclaration(std::string_view(head, static_cast<std::size_t>(length)));
+}
+
+// Hands libxml2 the next piece of the open file whose descriptor the context points
+// to: the bytes read, 0 at its end, -1 on error.
+int ReadPiece(void* context, char* buffer, int length) {
+    const int fd = *static_cast<const int*>(context);
+    ssize_t read = 0;
+    do {
+        read = ::read(fd, buffer, static_cast<std::size_t>(length));
+    } while (read < 0 && errno == EINTR);
+    return static_cast<int>(read);
+}
+
 // An open file, closed with the object.
 class OpenFile {
 public:
@@ -81,38 +101,25 @@ public:
     OpenFile& operator=(const OpenFile&) = delete;
 
     bool isOpen() const { return fd_ >= 0; }
-
-    // Whether the file begins with an XML declaration.
-    bool startsWithDeclaration() const {
-        char head[16];
-        const ssize_t length = ::pread(fd_, head, sizeof head, 0);
-        return length > 0 && StartsWithDeclaration(std::string_view(head, static_cast<std::size_t>(length)));
-    }
-
-    // Hands libxml2 the next piece of the file: the bytes read, 0 at its end, -1 on error.
-    static int Read(void* context, char* buffer, int length) {
-        const int fd = static_cast<OpenFile*>(context)->fd_;
-        ssize_t read = 0;
-        do {
-            read = ::read(fd, buffer, static_cast<std::size_t>(length));
-        } while (read < 0 && errno == EINTR);
-        return static_cast<int>(read);
-    }
+    int fd() const { return fd_; }
 
 private:
     int fd_;
 };
 
-// Parses the file as libxml2 reads it piece by piece, so that its text is never held
-// whole beside the tree.
-xmlDocPtr ParseFile(const std::string& path) {
-    OpenFile file(path);
-    if (!file.isOpen()) return nullptr;
-    const bool declaration = file.startsWithDeclaration();
+// Parses the open file, from where it stands, as libxml2 reads it piece by piece, so
+// that its text is never held whole beside the tree. path is the document's address.
+xmlDocPtr ParseOpenFile(int fd, const std::string& path) {
+    const bool declaration = FileStartsWithDeclaration(fd);
     xml_detail::InitialiseLibraries();
-    xmlDocPtr document = xmlReadIO(OpenFile::Read, nullptr, &file, path.c_str(), nullptr, kParseOptions);
+    xmlDocPtr document = xmlReadIO(ReadPiece, nullptr, &fd, path.c_str(), nullptr, kParseOptions);
     if (document != nullptr) xml_detail::RegisterDocument(document, declaration);
     return document;
+}
+
+xmlDocPtr ParseFile(const std::string& path) {
+    OpenFile file(path);
+    return file.isOpen() ? ParseOpenFile(file.fd(), path) : nullptr;
 }
 
 // Hands the text of a save on as libxml2 writes it, holding back a line feed at the end
@@ -356,6 +363,10 @@ XmlDocument& XmlDocument::operator=(XmlDocument other) noexcept {
 XmlDocument::~XmlDocument() = default;
 
 bool XmlDocument::load(const std::string& path) { return takeParsed(ParseFile(path)); }
+
+bool XmlDocument::load(const ReadableFile& file) {
+    return takeParsed(file ? ParseOpenFile(::fileno(file.stream()), file.path()) : nullptr);
+}
 
 bool XmlDocument::loadXml(std::string_view text) { return takeParsed(ParseText(text)); }
 

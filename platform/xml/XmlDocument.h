@@ -12,6 +12,7 @@ struct _xmlNode;
 
 namespace pixtora {
 
+class ReadableFile;
 class XmlDocument;
 class XmlNode;
 
@@ -113,6 +114,10 @@ public:
     // well-formed (the document is then empty). White-space-only text between
     // elements is dropped; nothing is fetched from the network.
     bool load(const std::string& path);
+    // As load, from a file opened below its folder, read from its start; its path is the
+    // document's address, from which the imports and includes of a stylesheet start.
+    // False when the file is not open.
+    bool load(const ReadableFile& file);
     // As load, from a text.
     bool loadXml(std::string_view text);
     // Writes the document atomically: no declaration unless the loaded text had one,

@@ -54,11 +54,10 @@ protected:
         return client.Connect(server.host(), server.port(), server.user(), server.password());
     }
 
-    // A local file with the bytes, named after the test's wish.
-    std::string LocalFile(const std::string& name, const std::string& bytes) {
-        const fs::path path = local.path() / name;
-        WriteFile(path, bytes);
-        return path.string();
+    // A local file with the bytes, named after the test's wish, opened for reading.
+    ReadableFile LocalFile(const std::string& name, const std::string& bytes) {
+        WriteFile(local.path() / name, bytes);
+        return ReadableFile::OpenBelow(local.folder(), name);
     }
 
     // The client's last error names neither the user nor the password.
@@ -86,7 +85,7 @@ TEST_F(FtpClientTest, StoresEveryByteUnchangedAtItsPath) {
 }
 
 TEST_F(FtpClientTest, SendsOneCommandPerFolderAndPerFileAndNeverChangesFolder) {
-    const std::string file = LocalFile("f.txt", "x");
+    const ReadableFile file = LocalFile("f.txt", "x");
     ASSERT_TRUE(client.CreateDirectory("/www"));
     ASSERT_TRUE(client.CreateDirectory("/www/2006"));
     ASSERT_TRUE(client.PutFile(file, "/www/2006/a.jpg"));
@@ -118,7 +117,7 @@ TEST_F(FtpClientTest, TakesRelativePathsFromTheLogonFolder) {
 TEST_F(FtpClientTest, ReportsRefusalsInTheServersWordsAndKeepsTheConnection) {
     server.RefuseWritesUnder("locked");
     ASSERT_TRUE(client.CreateDirectory("/www"));
-    const std::string file = LocalFile("a.jpg", "jpeg");
+    const ReadableFile file = LocalFile("a.jpg", "jpeg");
     struct Case {
         const char* name;
         std::function<bool(FtpClient&)> call;
@@ -162,7 +161,7 @@ std::vector<std::string> DataVerbs(const std::vector<std::string>& commands) {
 }
 
 TEST_F(FtpClientTest, StoresInActiveModeUntilToldPassiveModeAndKeepsTheModeOverANewConnection) {
-    const std::string file = LocalFile("f.txt", "x");
+    const ReadableFile file = LocalFile("f.txt", "x");
     EXPECT_EQ(client.Mode(), FtpMode::Active);
     ASSERT_TRUE(client.PutFile(file, "/active.txt")) << client.LastError();
     client.SetMode(FtpMode::Passive);
@@ -196,7 +195,7 @@ TEST_F(FtpClientTest, TellsAFailedDataConnectionFromOtherFailures) {
         {"passive port unreachable", [](FtpServer& s) { s.RefusePassiveMode(Passive::Unreachable); },
          FtpMode::Passive, "connection refused", false},
     };
-    const std::string file = LocalFile("f.txt", "x");
+    const ReadableFile file = LocalFile("f.txt", "x");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         FtpServer refusing;
@@ -226,17 +225,18 @@ TEST_F(FtpClientTest, TellsAFailedDataConnectionFromOtherFailures) {
 }
 
 TEST_F(FtpClientTest, ReportsAMissingLocalFileWithoutAskingTheServer) {
-    const std::string missing = local.folder() + "gone.jpg";
+    const ReadableFile missing = ReadableFile::OpenBelow(local.folder(), "gone.jpg");
     const std::size_t before = server.Commands().size();
     EXPECT_FALSE(client.PutFile(missing, "/gone.jpg"));
-    EXPECT_EQ(client.LastError(), "Cannot store /gone.jpg: cannot read " + missing + ": No such file or directory");
+    EXPECT_EQ(client.LastError(),
+              "Cannot store /gone.jpg: Cannot read " + local.folder() + "gone.jpg: it does not exist.");
     EXPECT_EQ(server.Commands().size(), before);
     EXPECT_TRUE(client.IsConnected());
 }
 
 TEST_F(FtpClientTest, RefusesPathsThatWouldSmuggleInCommandsOrNameNoFile) {
     fs::create_directory(server.root() / "victim");
-    const std::string file = LocalFile("f.txt", "x");
+    const ReadableFile file = LocalFile("f.txt", "x");
     EXPECT_FALSE(client.CreateDirectory("/a\r\nRMD /victim"));
     EXPECT_FALSE(client.PutFile(file, "/f.txt\r\nRMD /victim"));
     EXPECT_FALSE(client.PutFile(file, std::string("/f\0.txt", 7)));
@@ -291,7 +291,7 @@ TEST_F(FtpClientTest, ClosesTheEarlierConnectionWhenConnectingAgain) {
 }
 
 TEST_F(FtpClientTest, DropsABrokenConnectionAndWorksAgainAfterTheServerRestarts) {
-    const std::string file = LocalFile("f.txt", "x");
+    const ReadableFile file = LocalFile("f.txt", "x");
     ASSERT_TRUE(client.PutFile(file, "/before.txt"));
     server.Stop();
     EXPECT_FALSE(client.PutFile(file, "/down.txt"));
@@ -332,7 +332,7 @@ protected:
 constexpr std::chrono::seconds kBound{6};
 
 TEST_F(FtpClientTimeoutTest, GivesUpOnAServerThatNeverAnswersAndSendsNothingMore) {
-    const std::string file = LocalFile("f.txt", "x");
+    const ReadableFile file = LocalFile("f.txt", "x");
     ASSERT_TRUE(impatient.CreateDirectory("/www"));
     server.Hang();
     EXPECT_LT(TimeFailing([&] { return impatient.PutFile(file, "/www/f.txt"); }), kBound);
@@ -358,7 +358,7 @@ TEST_F(FtpClientTimeoutTest, GivesUpOnAServerThatNeverAnswersAndSendsNothingMore
 // connection: the store fails in one time-out, as a failed data connection.
 TEST_F(FtpClientTimeoutTest, GivesUpOnADataConnectionThatNeverComes) {
     server.RefuseActiveMode(FtpServer::ActiveAnswer::Silent);
-    const std::string file = LocalFile("f.txt", "x");
+    const ReadableFile file = LocalFile("f.txt", "x");
     EXPECT_LT(TimeFailing([&] { return impatient.PutFile(file, "/f.txt"); }), kBound);
     EXPECT_TRUE(impatient.LastFailureWasDataConnection());
     EXPECT_EQ(impatient.LastReason(), "no data connection from the server in time");
@@ -378,7 +378,8 @@ TEST_F(FtpClientTimeoutTest, GivesUpOnATransferThatStalls) {
     const fs::path arriving = server.root() / "big.bin";
 
     bool stored = true;
-    std::thread upload([&] { stored = impatient.PutFile(big.string(), "/big.bin"); });
+    const ReadableFile bigFile = ReadableFile::OpenBelow(local.folder(), "big.bin");
+    std::thread upload([&] { stored = impatient.PutFile(bigFile, "/big.bin"); });
     const bool started = Eventually([&] {
         std::error_code missing;
         const auto size = fs::file_size(arriving, missing);

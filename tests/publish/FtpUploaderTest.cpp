@@ -54,6 +54,7 @@ protected:
         UploadItem item;
         item.remotePath = remotePath;
         item.localPath = path.string();
+        item.localFolder = local.folder();
         item.deleteAfterUpload = deleteAfterUpload;
         return item;
     }
@@ -328,7 +329,7 @@ TEST_F(FtpUploaderTest, NeverStoresOutsideTheServerDirectory) {
             EXPECT_EQ(OnServer(c.storedAt), c.remotePath);
             stored.push_back(c.storedAt);
         } else {
-            EXPECT_EQ(uploader.FailureReason(), "the path leads out of the server directory");
+            EXPECT_EQ(uploader.FailureReason(), "The path leads out of the server directory.");
         }
     }
     std::sort(stored.begin(), stored.end());

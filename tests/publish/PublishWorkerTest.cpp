@@ -3,6 +3,7 @@
 
 #include "publish/PublishWorker.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,12 +11,12 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "publish/PublishJob.h"
+#include "tests/publish/RecordedPublish.h"
 #include "tests/support/SamplePublish.h"
 
 namespace pixtora {
@@ -23,41 +24,11 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::FtpServer;
+using testing::LineHook;
+using testing::RecordedWindow;
+using testing::Report;
 using testing::ReadFile;
-
-// Called with each log line as it reaches the dialog, on the worker thread, where a
-// test plays the user or the server.
-using LineHook = std::function<void(const std::string& line, PublishJob& job)>;
-
-// What reached the dialog during one publish.
-struct Report {
-    std::vector<std::string> lines;
-    std::vector<int> positions;
-    std::vector<std::string> buttons;
-    bool linkShown = false;
-};
-
-// A dialog that records every call of the worker; log lines and progress reach it
-// only while the job's running flag is 1, as with the real one.
-class RecordedWindow : public PublishWindow {
-public:
-    explicit RecordedWindow(PublishJob& job, LineHook hook = {}) : job_(job), hook_(std::move(hook)) {}
-
-    void AppendLogLine(const std::string& text) override {
-        report.lines.push_back(text);
-        if (hook_) hook_(text, job_);
-    }
-    void SetProgress(int percent) override { report.positions.push_back(percent); }
-    int Running() const override { return job_.context.running; }
-    void SetButtonText(const std::string& text) override { report.buttons.push_back(text); }
-    void ShowSiteLink() override { report.linkShown = true; }
-
-    Report report;
-
-private:
-    PublishJob& job_;
-    LineHook hook_;
-};
+using testing::WriteFile;
 
 // A short pause and a few attempts, so that no test sleeps long.
 const RetryPolicy kQuickRetry{std::chrono::milliseconds(10), 3, testing::kLoopbackTimeouts};
@@ -206,13 +177,15 @@ TEST_F(PublishWorkerTest, AFileTheServerRefusesEndsThePublishAndTheNextOneResume
     std::vector<std::string> lines = Concat(kPreparing, {"Connected to server..."});
     for (const std::string& image : Concat(ImagesOf(dates[0]), ImagesOf(dates[1]))) lines.push_back("PUT: " + image);
     for (int attempt = 0; attempt < 3; ++attempt) {
-        lines = Concat(lines, {"Error uploading: " + refused, "550 Not enough privileges.", "Reconnected."});
+        lines = Concat(lines, {"Error uploading: " + refused, "550 Not enough privileges."});
+        // No pause and no new connection after the last attempt.
+        if (attempt < 2) lines.push_back("Reconnected.");
     }
     lines.push_back("Finished...");
     EXPECT_EQ(report.lines, lines);
     EXPECT_EQ(report.buttons, std::vector<std::string>{"Close"});
     EXPECT_FALSE(report.linkShown);
-    EXPECT_EQ(server.Logins(), 4);
+    EXPECT_EQ(server.Logins(), 3);
     // The mark stands at the entry of the last image sent; the theme is still to go.
     EXPECT_EQ(settings.EarliestNotPublished, ParseDateTime(dates[1]));
     EXPECT_EQ(StoredSettings().EarliestNotPublished, ParseDateTime(dates[1]));
@@ -253,21 +226,29 @@ TEST_F(PublishWorkerTest, ServerThatGoesAwayAndComesBackGetsTheWholeSite) {
     EXPECT_EQ(FilesOnServer().size(), expected.size());
 }
 
-TEST_F(PublishWorkerTest, StopDuringRenderingStillRendersAndConnectsButSendsAndChangesNothing) {
+// The user presses Stop while the site renders, and the server does not answer: the
+// worker ends without trying to connect, which would cost a whole time-out.
+TEST_F(PublishWorkerTest, StopDuringRenderingEndsTheWorkerWithoutConnecting) {
     const std::string storedBefore = ReadFile(userFolders.keyFile());
-    const Report report = Publish(kQuickRetry, [](const std::string& line, PublishJob& job) {
-        if (line == "Rendering index...") job.Stop();
+    server.Hang();
+    std::chrono::steady_clock::time_point stopped;
+    const Report report = Publish(kQuickRetry, [&](const std::string& line, PublishJob& job) {
+        if (line != "Rendering index...") return;
+        stopped = std::chrono::steady_clock::now();
+        job.Stop();
     });
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - stopped;
+    std::printf("Stop during rendering to the end of the worker, server not answering: %.3f s (goal: no "
+                "connection; a connection attempt costs %lld s here)\n",
+                took.count(), static_cast<long long>(testing::kLoopbackTimeouts.connect.count()));
 
+    // Far below one connection time-out, with room for a loaded machine.
+    EXPECT_LT(took, std::chrono::seconds(5));
+    EXPECT_EQ(server.Commands(), std::vector<std::string>{});
     // Nothing reaches the dialog after Stop, and there is no final report.
     EXPECT_EQ(report.lines, (std::vector<std::string>{"Reading theme file...", "Rendering index..."}));
     EXPECT_TRUE(report.buttons.empty());
     EXPECT_FALSE(report.linkShown);
-    // The worker went on to the end of the rendering and the connection.
-    for (const char* page : {"index.html", "rss.xml", "20060120184500.html"}) {
-        EXPECT_TRUE(fs::exists(settings.OutputDirPath + page)) << page;
-    }
-    EXPECT_EQ(server.Logins(), 1);
     EXPECT_EQ(FilesOnServer(), std::vector<std::string>{});
     EXPECT_EQ(ReadFile(userFolders.keyFile()), storedBefore);
     EXPECT_EQ(settings.EarliestNotPublished, 0);
@@ -300,15 +281,11 @@ TEST_F(PublishWorkerTest, StopWhileTheLastFileIsSentStillMakesTheFinalReport) {
 }
 
 TEST_F(PublishWorkerTest, StopDuringTheAttemptsOfTheLastFileEndsThemAndThePublishCountsAsFailed) {
-    // The last file fails once, and the user presses Stop before the next attempt.
-    const std::string logo = settings.StyleSheetDirPath + "logo.gif";
-    const fs::path aside = dir.path() / "logo.gif";
-    fs::rename(logo, aside);
+    // The server refuses the last file once, and the user presses Stop before the next
+    // attempt.
+    server.RefuseWritesUnder("www/images");
     const Report report = Publish(kQuickRetry, [&](const std::string& line, PublishJob& job) {
-        if (line == "Error uploading: images/logo.gif") {
-            fs::rename(aside, logo);
-            job.Stop();
-        }
+        if (line == "Error uploading: images/logo.gif") job.Stop();
     });
 
     EXPECT_EQ(report.lines.back(), "Error uploading: images/logo.gif");
@@ -409,11 +386,12 @@ TEST_F(PublishWorkerTest, AgainstAHungServerEachAttemptCostsOneTimeOutAndThePaus
     const auto bound = kScaledDown.response + retry.retryWait + std::chrono::milliseconds(1500);
     EXPECT_LT(first, bound);
     EXPECT_LT(second, bound);
-    const std::vector<std::string> lines(report.lines.end() - 7, report.lines.end());
+    // No pause and no new connection after the last attempt.
+    const std::vector<std::string> lines(report.lines.end() - 6, report.lines.end());
     const std::string sent = ImagesOf(dates[1])[0];
     EXPECT_EQ(lines, (std::vector<std::string>{"Error uploading: " + sent, "connection timed out",
                                                "Failed to reconnect.", "Error uploading: " + sent,
-                                               "connection timed out", "Failed to reconnect.", "Finished..."}));
+                                               "connection timed out", "Finished..."}));
 }
 
 // FtpDir as an older version or a hand-edited key may hold it, without its final "/".
@@ -483,7 +461,7 @@ TEST_F(PublishWorkerTest, APageThatFailsEveryAttemptStaysInTheOutputFolder) {
     EXPECT_EQ(report.lines, Concat(kPreparing, {"Connected to server...", "Error uploading: index.html",
                                                 "550 Not enough privileges.", "Reconnected.",
                                                 "Error uploading: index.html", "550 Not enough privileges.",
-                                                "Reconnected.", "Finished..."}));
+                                                "Finished..."}));
     EXPECT_EQ(report.buttons, std::vector<std::string>{"Close"});
     EXPECT_TRUE(fs::exists(settings.OutputDirPath + "index.html"));
 }
@@ -494,7 +472,10 @@ TEST_F(PublishWorkerTest, NothingToSendAfterConnectingIsASuccess) {
     settings.EarliestNotPublished = ParseDateTime("2007-01-01 00:00:00");
     const Report report = Publish();
 
-    EXPECT_EQ(report.lines, (std::vector<std::string>{"Reading theme file...", "Computing changes to pixtora...",
+    EXPECT_EQ(report.lines, (std::vector<std::string>{"Reading theme file...",
+                                                      "Cannot read " + settings.StyleSheetDirPath +
+                                                          "theme.xml: it does not exist.",
+                                                      "Computing changes to pixtora...",
                                                       "Build list of images to upload...", "Connecting to server...",
                                                       "Connected to server...", "Finished..."}));
     EXPECT_EQ(boxes.messages(), (std::vector<Message>{{"RenderAll() Exception occurred", "Error"}}));
@@ -538,6 +519,72 @@ TEST_F(PublishWorkerTest, ThemeFilesNamedWithBackslashesOrForTheSiteTopReachTheS
     EXPECT_EQ(ReadFile(server.root() / "www/style.css"), ReadFile(theme + "style.css"));
     EXPECT_EQ(ReadFile(server.root() / "www/sub/logo.gif"), ReadFile(theme + "sub/logo.gif"));
     EXPECT_EQ(StoredSettings().NewTheme, 0);
+}
+
+// A photo deleted by hand: its image cannot be sent, which no attempt changes.
+TEST_F(PublishWorkerTest, AMissingImageIsNotSentEverythingElseIsAndThePublishEndsWithCloseInSeconds) {
+    const UploadList expected = ExpectedUploads();
+    const std::string missing = ImagesOf(dates[1])[0];
+    fs::remove(settings.DataBaseDirPath + missing);
+    const RetryPolicy defaults{std::chrono::milliseconds(2000), std::nullopt, testing::kLoopbackTimeouts};
+    // Seconds at most; the old worker tried 100 times with 2 s pauses.
+    const Report report = testing::PublishWithin(std::chrono::seconds(30), database, settings, defaults);
+
+    const std::string reason = "Cannot read " + settings.DataBaseDirPath + missing + ": it does not exist.";
+    std::vector<std::string> lines = Concat(kPreparing, {"Connected to server..."});
+    std::vector<std::string> remote;
+    for (const UploadItem& item : expected) {
+        if (item.remotePath == missing) {
+            lines = Concat(lines, {"Error uploading: " + missing, reason});
+            continue;
+        }
+        lines.push_back("PUT: " + item.remotePath);
+        remote.push_back("www/" + item.remotePath);
+    }
+    lines = Concat(lines, {"Not sent: " + missing, "Finished..."});
+    EXPECT_EQ(report.lines, lines);
+    std::sort(remote.begin(), remote.end());
+    EXPECT_EQ(FilesOnServer(), remote);
+    EXPECT_EQ(report.buttons, std::vector<std::string>{"Close"});
+    EXPECT_FALSE(report.linkShown);
+    EXPECT_EQ(boxes.messages(), (std::vector<Message>{{"PublishThreadProc() Not sent: " + missing + ". " + reason +
+                                                           " Such files are skipped and named in the log.",
+                                                       "Error"}}));
+    // The mark waits at the entry whose image was not sent, and the theme is still to go.
+    EXPECT_EQ(StoredSettings().EarliestNotPublished, ParseDateTime(dates[1]));
+    EXPECT_EQ(StoredSettings().NewTheme, 1);
+
+    // Once the photo is back, the next publish sends that entry and every later one.
+    WriteFile(settings.DataBaseDirPath + missing, "thumbnail");
+    const Report next = Publish();
+    EXPECT_EQ(ImagesSent(next), Concat(ImagesOf(dates[1]), ImagesOf(dates[2])));
+    EXPECT_EQ(next.buttons, std::vector<std::string>{"Success!"});
+}
+
+// Names and destinations from a theme that hold line breaks and other control
+// characters must not forge lines of the progress log.
+TEST_F(PublishWorkerTest, TextFromTheThemeReachesTheLogWithoutControlCharacters) {
+    const std::string theme = settings.StyleSheetDirPath;
+    std::string themeXml = ReadFile(theme + "theme.xml");
+    const auto files = themeXml.find("<files>") + 7;
+    themeXml.insert(files, "<file destination=\"x&#13;&#10;PUT: forged.html&#13;&#10;\">style.css</file>"
+                           "<file destination=\"\">a&#10;Finished...&#9;&#127;&#x85;&#x2028;&#x2029;.css</file>");
+    WriteFile(theme + "theme.xml", themeXml);
+
+    const Report report = Publish();
+    for (const std::string& line : report.lines) {
+        SCOPED_TRACE(line);
+        for (const char c : line) EXPECT_FALSE(static_cast<unsigned char>(c) < 0x20 || c == 0x7F);
+        EXPECT_EQ(line.find("\xC2\x85"), std::string::npos);
+        EXPECT_EQ(line.find("\xE2\x80\xA8"), std::string::npos);
+        EXPECT_EQ(line.find("\xE2\x80\xA9"), std::string::npos);
+    }
+    EXPECT_EQ(std::count(report.lines.begin(), report.lines.end(), "Finished..."), 1);
+    EXPECT_THAT(report.lines,
+                ::testing::Contains("Error uploading: x\uFFFD\uFFFDPUT: forged.html\uFFFD\uFFFDstyle.css"));
+    // Both went unsent, and everything else went.
+    EXPECT_EQ(report.buttons, std::vector<std::string>{"Close"});
+    EXPECT_EQ(ReadFile(server.root() / "www/images/logo.gif"), ReadFile(theme + "logo.gif"));
 }
 
 }  // namespace

@@ -18,7 +18,8 @@ protected:
         LoadLog({entry("2006-03-03 10:00:00", "2006/03/03/c.jpg", "2006/03/03/ct.jpg"),
                  entry("2006-02-02 10:00:00", "2006/02/02/b.jpg", "2006/02/02/bt.jpg"),
                  entry("2006-01-01 10:00:00", "2006/01/01/a.jpg", "2006\\01\\01\\at.jpg")});
-        renderer->uploads.push_back({"index.html", settings.OutputDirPath + "index.html", 1, 0});
+        renderer->uploads.push_back(
+            {"index.html", settings.OutputDirPath + "index.html", 1, 0, settings.OutputDirPath});
     }
     std::vector<std::string> Remote() const {
         std::vector<std::string> paths;
@@ -36,6 +37,7 @@ TEST_F(ImageUploadListTest, PutsTheOldestEntryFirstAndEachThumbnailBeforeItsImag
     // The local path keeps the stored form; the remote path always uses "/".
     const UploadItem& thumb = renderer->uploads.front();
     EXPECT_EQ(thumb.localPath, settings.DataBaseDirPath + "2006\\01\\01\\at.jpg");
+    EXPECT_EQ(thumb.localFolder, settings.DataBaseDirPath);
     EXPECT_EQ(thumb.date, ParseDateTime("2006-01-01 10:00:00"));
     EXPECT_EQ(thumb.deleteAfterUpload, 0);
     EXPECT_EQ(renderer->uploads[5].date, ParseDateTime("2006-03-03 10:00:00"));

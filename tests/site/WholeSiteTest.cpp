@@ -22,6 +22,10 @@ TEST_F(WholeSiteTest, RendersEveryKindInOrderAndReportsEachStep) {
                                         "2006/02/14/100000.html", "style.css", "images/logo.gif"}));
     const UploadItem& logo = renderer->uploads.back();
     EXPECT_EQ(logo.localPath, settings.StyleSheetDirPath + "logo.gif");
+    EXPECT_EQ(logo.localFolder, settings.StyleSheetDirPath);
+    const UploadItem& index = renderer->uploads.front();
+    EXPECT_EQ(index.localPath, settings.OutputDirPath + "index.html");
+    EXPECT_EQ(index.localFolder, settings.OutputDirPath);
     EXPECT_EQ(logo.deleteAfterUpload, 0);
     EXPECT_EQ(progress.lines, (std::vector<std::string>{"Rendering index...", "Rendering weekly, monthly and daily...",
                                                         "Rendering RSS...", "Rendering single...",

@@ -69,7 +69,7 @@ void SamplePublish::AddEntry(const std::string& date) {
     }
     database.StoreEntry(entry);
     database.SaveDatabase(settings.DataBaseDirPath + "database.xml");
-    if (settings.EarliestNotPublished == 0 || settings.EarliestNotPublished > entry.date) {
+    if (settings.EarliestNotPublished != 0 && settings.EarliestNotPublished > entry.date) {
         settings.EarliestNotPublished = entry.date;
         settings.Save();
     }

@@ -30,7 +30,8 @@ public:
     // The dates of the sample entries, oldest first.
     static std::vector<std::string> SampleDates();
     // Stores an entry with its two image files, saves the log, and moves
-    // EarliestNotPublished back to its date as adding a photo does.
+    // EarliestNotPublished back to its date as adding a photo does (0, everything still
+    // to go, stays).
     void AddEntry(const std::string& date);
     // The stored paths of an entry's thumbnail and main image, in upload order.
     static std::vector<std::string> ImagesOf(const std::string& date);

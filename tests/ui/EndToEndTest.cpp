@@ -5,6 +5,8 @@
 
 #include <Magick++.h>
 
+#include <QAction>
+#include <QApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -51,6 +53,25 @@ protected:
         QTest::mouseClick(&box, Qt::LeftButton);
         QTest::keyClicks(&box, text);
         QTest::keyClick(&box, Qt::Key_Tab);
+    }
+
+    // Runs the publish command and presses the progress dialog's button: at once when
+    // stopAtOnce, else once the publish has ended. Gives the button's text at the end.
+    std::string PublishAndPress(const char* action, bool stopAtOnce) {
+        std::string ended;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, frame.get(), [&] {
+            auto* dialog = qobject_cast<PublishDialog*>(QApplication::activeModalWidget());
+            if (dialog == nullptr || !dialog->isVisible()) return;
+            QPushButton* button = dialog->findChild<QPushButton*>("stopButton");
+            if (!stopAtOnce && button->text() == "Stop") return;
+            ended = button->text().toStdString();
+            QTest::mouseClick(button, Qt::LeftButton);
+        });
+        poll.start(10);
+        Find<QAction>(action).trigger();
+        poll.stop();
+        return ended;
     }
 
     FtpServer server;
@@ -166,6 +187,34 @@ TEST_F(EndToEndTest, AddTitleSavePublishAndFindTheSiteOnTheServer) {
     EXPECT_EQ(stored.NewTheme, 0);
     EXPECT_NE(stored.EarliestNotPublished, 0);
     EXPECT_TRUE(messages.messages().empty());
+}
+
+// Re-Publish Everything, stopped before anything was sent, leaves every image to send;
+// adding a photo then must not make the older ones count as sent.
+TEST_F(EndToEndTest, AfterAStoppedRePublishEverythingAndANewPhotoThePublishSendsEveryImage) {
+    UsePublishSettings(server);
+    const std::filesystem::path camera = folders.root() / "camera";
+    WritePhoto(camera / "harbour.jpg", 800, 600, "2006:01:15 14:03:27");
+    WritePhoto(camera / "dunes.jpg", 800, 600, "2006:02:20 09:30:00");
+    WritePhoto(camera / "fields.jpg", 800, 600, "2006:03:01 10:00:00");
+    Start();
+    Insert((camera / "harbour.jpg").string(), "");
+    Insert((camera / "dunes.jpg").string(), "");
+
+    // Nothing can be sent meanwhile, however late the Stop comes.
+    server.Stop();
+    PublishAndPress("rePublishAction", true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Find<QAction>("insertAction").isEnabled(); }, 30000));
+    server.Start();
+    Insert((camera / "fields.jpg").string(), "");
+    EXPECT_EQ(PublishAndPress("publishAction", false), "Success!");
+
+    const std::filesystem::path site = server.root() / "www";
+    for (const char* image : {"2006/01/15/140327_harbour.jpg", "2006/01/15/140327t_harbour.jpg",
+                              "2006/02/20/093000_dunes.jpg", "2006/02/20/093000t_dunes.jpg",
+                              "2006/03/01/100000_fields.jpg", "2006/03/01/100000t_fields.jpg"}) {
+        EXPECT_TRUE(std::filesystem::exists(site / image)) << image;
+    }
 }
 
 }  // namespace

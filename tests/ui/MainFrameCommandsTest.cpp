@@ -98,14 +98,24 @@ TEST_F(MainFrameCommandsTest, InsertShowsTheNewEntryAndEnablesSave) {
     EXPECT_TRUE(std::filesystem::exists(databaseFolder() + "2006/01/15/140327t_harbour.jpg"));
     // Nothing is written to the log until Save.
     EXPECT_FALSE(std::filesystem::exists(databaseFolder() + "database.xml"));
-    EXPECT_EQ(StoredEarliestNotPublished(), date);
     EXPECT_TRUE(messages.messages().empty());
 }
 
-TEST_F(MainFrameCommandsTest, InsertMovesEarliestNotPublishedBackOnly) {
+TEST_F(MainFrameCommandsTest, InsertMovesEarliestNotPublishedBackOnlyAndKeeps0) {
+    // 0: nothing was ever published, so every image is still to go whatever is added.
     Start();
+    const ino_t untouched = RegistryFile();
     Insert(photo("harbour.jpg"));
-    ASSERT_EQ(StoredEarliestNotPublished(), ParseDateTime("2006-01-15 14:03:27"));
+    EXPECT_EQ(StoredEarliestNotPublished(), 0);
+    EXPECT_EQ(RegistryFile(), untouched);
+
+    // Published up to an entry of 2006-01-15.
+    Stop();
+    Settings published;
+    published.Load();
+    published.EarliestNotPublished = ParseDateTime("2006-01-15 14:03:27");
+    published.Save();
+    Start();
     // A later photo leaves the date, and the registry, alone.
     const ino_t before = RegistryFile();
     Insert(photo("fields.jpg"));

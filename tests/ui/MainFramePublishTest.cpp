@@ -133,8 +133,8 @@ TEST_F(MainFramePublishTest, WhileAStoppedPublishEndsTheWindowStaysAliveAndItsCo
     }
     EXPECT_TRUE(Find<QWidget>("editPane").isEnabled());
     EXPECT_TRUE(frame->LogMayChange());
-    // The stopped worker connected and ended without a final report.
-    EXPECT_EQ(server.Logins(), 1);
+    // The stopped worker ended without connecting and without a final report.
+    EXPECT_EQ(server.Logins(), 0);
     stored.Load();
     EXPECT_EQ(DateTimeText(stored.EarliestNotPublished), "2006-01-15 14:03:27");
 }

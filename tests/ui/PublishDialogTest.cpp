@@ -160,8 +160,8 @@ TEST_F(PublishDialogTest, StopEndsTheDialogAtOnceWhileTheWorkerRunsOnToItsNextLo
     EXPECT_EQ(controls.log.toPlainText(), logAtStop);
     EXPECT_EQ(controls.button.text(), "Stop");
     EXPECT_TRUE(controls.link.isHidden());
-    // The worker connected, then ended without sending or changing anything.
-    EXPECT_EQ(server.Logins(), 1);
+    // The worker ended without connecting, sending or changing anything.
+    EXPECT_EQ(server.Logins(), 0);
     EXPECT_EQ(FilesOnServer(), std::vector<std::string>{});
     EXPECT_EQ(settings.EarliestNotPublished, 0);
     EXPECT_EQ(StoredSettings().NewTheme, 1);
@@ -195,7 +195,7 @@ TEST_F(PublishDialogTest, ThePublisherRunsThePublishesOfTheProgramOneAfterTheOth
     fs::rename(aside, stylesheet);
     held.Release();
     ASSERT_TRUE(ended.wait(30000));
-    EXPECT_EQ(server.Logins(), 1);
+    EXPECT_EQ(server.Logins(), 0);
 
     // The second one runs to the end.
     QTimer whenDone;
@@ -212,7 +212,7 @@ TEST_F(PublishDialogTest, ThePublisherRunsThePublishesOfTheProgramOneAfterTheOth
 
     EXPECT_FALSE(publisher.WorkerRunning());
     EXPECT_EQ(ended.count(), 1);
-    EXPECT_EQ(server.Logins(), 2);
+    EXPECT_EQ(server.Logins(), 1);
     EXPECT_EQ(FilesOnServer().size(), expected.size());
     EXPECT_EQ(StoredSettings().NewTheme, 0);
 }
