@@ -48,7 +48,7 @@ std::optional<LogEntry> ImageImporter::ImportImage(const std::string& path, cons
 
         const CTime cameraDate = CameraDate(photo);
         entry.cameraMake = ItemText(photo, kTagMake) + " " + ItemText(photo, kTagModel);
-        entry.date = dateChooser_.ChooseDate(cameraDate != 0 ? DateTimeText(cameraDate) : std::string());
+        entry.date = dateChooser_.ChooseDate(AskForDate(cameraDate));
 
         const std::string dayFolder = FormatTime(entry.date, "%Y/%m/%d/");
         const std::string timeStamp = FormatTime(entry.date, "%H%M%S");
@@ -65,6 +65,18 @@ std::optional<LogEntry> ImageImporter::ImportImage(const std::string& path, cons
     }
     database_.StoreEntry(entry);
     return entry;
+}
+
+DateQuestion ImageImporter::AskForDate(CTime cameraDate) const {
+    DateQuestion question;
+    question.isTaken = [&database = database_](CTime date) { return database.HasEntry(date); };
+    if (cameraDate == 0) return question;
+    // Photos of a burst share their camera's second; each is offered the next one free.
+    CTime offered = cameraDate;
+    while (question.isTaken(offered)) ++offered;
+    question.dateText = DateTimeText(offered);
+    if (offered != cameraDate) question.takenCameraDate = DateTimeText(cameraDate);
+    return question;
 }
 
 std::optional<std::string> ImageImporter::Refusal(const Photo& photo, const std::string& path,

@@ -15,8 +15,9 @@ namespace pixtora {
 
 // Turns one photo file into a new entry of the log: its date (the camera's, confirmed
 // or replaced by the user), its thumbnail and normalised main image in the folder of
-// its day under the database folder, and the stored LogEntry. Holds references only;
-// build one for each import.
+// its day under the database folder, and the stored LogEntry. The date chooser is told
+// which dates entries hold, so that a new entry never replaces another. Holds
+// references only; build one for each import.
 class ImageImporter {
 public:
     // An importer that reads the settings, stores into database and asks dateChooser.
@@ -51,6 +52,10 @@ public:
                              std::int32_t mainHeight);
 
 private:
+    // The date question for a photo with this camera date (0 for none): the camera's
+    // date, or the first second after it that no entry holds.
+    DateQuestion AskForDate(CTime cameraDate) const;
+
     // Why the photo at path is refused before anything is asked, in the words of its
     // box; nothing when both its images can be made. Decodes the photo.
     std::optional<std::string> Refusal(const Photo& photo, const std::string& path, const LogEntry& entry) const;

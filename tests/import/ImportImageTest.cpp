@@ -304,30 +304,37 @@ TEST_F(ImportImageTest, MainImageThatCannotBeWrittenLeavesNoThumbnailAndNoEntry)
     EXPECT_TRUE(database.document().selectNodes("log/entry").value().empty());
 }
 
-TEST_F(ImportImageTest, SecondPhotoOfTheSameSecondReplacesTheEntry) {
-    chooser.answer = ParseDateTime("2006-01-15 14:03:27");
-    const std::string red = Encode(Magick::Image(Magick::Geometry(400, 300), Magick::Color("red")), "JPEG");
-    const std::string blue = Encode(Magick::Image(Magick::Geometry(400, 300), Magick::Color("blue")), "JPEG");
+// A burst: three photos whose camera dates share one second. The chooser takes the
+// date offered each time.
+TEST_F(ImportImageTest, BurstPhotosOfOneSecondAreAllKept) {
+    const std::vector<std::string> colours{"red", "lime", "blue"};
+    for (const std::string& colour : colours) {
+        const std::string jpeg = Encode(Magick::Image(Magick::Geometry(400, 300), Magick::Color(colour)), "JPEG");
+        ASSERT_TRUE(importer.ImportImage(
+            WritePhoto("burst.jpg", WithExif(jpeg, CameraItems("2006:01:15 14:03:27", "Camera", colour))),
+            "burst.jpg"));
+    }
 
-    // Equal titles: the second photo's files take the first's place.
-    importer.ImportImage(WritePhoto("a.jpg", WithExif(red, CameraItems("2006:01:15 14:03:27", "First", "A"))),
-                         "same.jpg");
-    importer.ImportImage(WritePhoto("b.jpg", WithExif(blue, CameraItems("2006:01:15 14:03:27", "Second", "B"))),
-                         "same.jpg");
-    LogEntry stored;
-    ASSERT_EQ(database.GetEntry(chooser.answer, stored), 1);
-    EXPECT_EQ(stored.cameraMake, "Second B");
-    EXPECT_EQ(database.document().selectNodes("log/entry").value().size(), 1u);
-    const Magick::ColorRGB thumbnail = Magick::Image(InDatabase("2006/01/15/140327t_same.jpg")).pixelColor(70, 52);
-    EXPECT_GT(thumbnail.blue(), 0.9);
-    EXPECT_LT(thumbnail.red(), 0.1);
-
-    // Other titles: the first photo's files stay without an entry.
-    importer.ImportImage(WritePhoto("c.jpg", red), "other.jpg");
-    ASSERT_EQ(database.GetEntry(chooser.answer, stored), 1);
-    EXPECT_EQ(stored.imageName, "2006/01/15/140327_other.jpg");
-    EXPECT_TRUE(std::filesystem::exists(InDatabase("2006/01/15/140327_same.jpg")));
-    EXPECT_EQ(database.document().selectNodes("log/entry").value().size(), 1u);
+    EXPECT_EQ(chooser.offered,
+              (std::vector<std::string>{"2006-01-15 14:03:27", "2006-01-15 14:03:28", "2006-01-15 14:03:29"}));
+    EXPECT_EQ(chooser.takenCameraDates,
+              (std::vector<std::string>{"", "2006-01-15 14:03:27", "2006-01-15 14:03:27"}));
+    ASSERT_TRUE(chooser.isTaken);
+    EXPECT_TRUE(chooser.isTaken(ParseDateTime("2006-01-15 14:03:29")));
+    EXPECT_FALSE(chooser.isTaken(ParseDateTime("2006-01-15 14:03:30")));
+    EXPECT_EQ(database.document().selectNodes("log/entry").value().size(), 3u);
+    for (std::size_t i = 0; i < colours.size(); ++i) {
+        SCOPED_TRACE(colours[i]);
+        const std::string second = "2006-01-15 14:03:2" + std::to_string(7 + i);
+        LogEntry stored;
+        ASSERT_EQ(database.GetEntry(second, stored), 1);
+        EXPECT_EQ(stored.cameraMake, "Camera " + colours[i]);
+        EXPECT_TRUE(std::filesystem::exists(InDatabase(stored.imageName)));
+        const Magick::Color thumbnail = Magick::Image(InDatabase(stored.thumbName)).pixelColor(70, 52);
+        EXPECT_EQ(Magick::ColorRGB(thumbnail).red() > 0.5, colours[i] == "red");
+        EXPECT_EQ(Magick::ColorRGB(thumbnail).blue() > 0.5, colours[i] == "blue");
+    }
+    EXPECT_TRUE(boxes.messages().empty());
 }
 
 TEST_F(ImportImageTest, ImportsIntoADayFolderThatExists) {
