@@ -82,7 +82,8 @@ DateQuestion ImageImporter::AskForDate(CTime cameraDate) const {
 std::optional<std::string> ImageImporter::Refusal(const Photo& photo, const std::string& path,
                                                   const LogEntry& entry) const {
     const std::string unreadable = "Unable to read the photo \"" + path + "\": ";
-    if (!photo.IsReadable()) return unreadable + "the file is missing, damaged or not an image.";
+    const std::string damaged = unreadable + "the file is missing, damaged or not an image.";
+    if (!photo.IsReadable()) return damaged;
     if (photo.IsTooLarge()) {
         return unreadable + "at " + std::to_string(photo.GetWidth()) + " x " + std::to_string(photo.GetHeight()) +
                " pixels it is too large.";
@@ -94,7 +95,7 @@ std::optional<std::string> ImageImporter::Refusal(const Photo& photo, const std:
     // One decoding serves both images, and shows a damaged file before anything is asked.
     const double scale =
         std::max(ThumbnailDecodeScale(photo, entry.thumbHeight), MainImageDecodeScale(photo, entry.imageHeight));
-    if (photo.PixelsAtScale(scale) == nullptr) return unreadable + "the file is missing, damaged or not an image.";
+    if (photo.PixelsAtScale(scale) == nullptr) return damaged;
     return std::nullopt;
 }
 
