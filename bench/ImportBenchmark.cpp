@@ -51,7 +51,7 @@ constexpr const char* kPython = "/usr/bin/python3";
 
 class FixedDate : public DateChooser {
 public:
-    CTime ChooseDate(const std::string&) override { return 1136379600; }
+    CTime ChooseDate(const DateQuestion&) override { return 1136379600; }
 };
 
 // An importer with the default settings into a database folder (ending in "/").

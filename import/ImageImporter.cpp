@@ -41,19 +41,14 @@ std::optional<LogEntry> ImageImporter::ImportImage(const std::string& path, cons
         entry.imageHeight = MainImageHeight(settings_.ImageWidth, photo.GetWidth(), photo.GetHeight());
         entry.thumbWidth = settings_.ThumbImageWidth;
         entry.thumbHeight = ThumbnailHeight(settings_.ThumbImageWidth);
-        // One decoding serves both images, and shows a damaged file before anything is asked.
-        const double scale =
-            std::max(ThumbnailDecodeScale(photo, entry.thumbHeight), MainImageDecodeScale(photo, entry.imageHeight));
-        if (!photo.IsReadable() || photo.PixelsAtScale(scale) == nullptr) {
-            ShowMessage("Unable to read the photo \"" + path +
-                            "\": the file is missing, damaged or not an image. No entry was added.",
-                        "Insert Image", MessageIcon::Warning);
+        if (const std::optional<std::string> refusal = Refusal(photo, path, entry)) {
+            ShowMessage(*refusal + " No entry was added.", "Insert Image", MessageIcon::Warning);
             return std::nullopt;
         }
 
         const CTime cameraDate = CameraDate(photo);
         entry.cameraMake = ItemText(photo, kTagMake) + " " + ItemText(photo, kTagModel);
-        entry.date = dateChooser_.ChooseDate(cameraDate != 0 ? DateTimeText(cameraDate) : std::string());
+        entry.date = dateChooser_.ChooseDate(AskForDate(cameraDate));
 
         const std::string dayFolder = FormatTime(entry.date, "%Y/%m/%d/");
         const std::string timeStamp = FormatTime(entry.date, "%H%M%S");
@@ -61,11 +56,47 @@ std::optional<LogEntry> ImageImporter::ImportImage(const std::string& path, cons
         entry.thumbName = dayFolder + timeStamp + "t_" + title;
         CreateLocalDirectories(settings_.DataBaseDirPath + dayFolder, false);
 
+        // The main image first: when it cannot be written, nothing of the photo is left
+        // behind and no entry points at a missing file.
+        if (!WriteMainImage(photo, settings_.DataBaseDirPath + entry.imageName, entry.imageHeight)) {
+            return std::nullopt;
+        }
         MakeThumbnail(photo, settings_.DataBaseDirPath + entry.thumbName, entry.thumbHeight);
-        WriteMainImage(photo, settings_.DataBaseDirPath + entry.imageName, entry.imageHeight);
     }
     database_.StoreEntry(entry);
     return entry;
+}
+
+DateQuestion ImageImporter::AskForDate(CTime cameraDate) const {
+    DateQuestion question;
+    question.isTaken = [&database = database_](CTime date) { return database.HasEntry(date); };
+    if (cameraDate == 0) return question;
+    // Photos of a burst share their camera's second; each is offered the next one free.
+    CTime offered = cameraDate;
+    while (question.isTaken(offered)) ++offered;
+    question.dateText = DateTimeText(offered);
+    if (offered != cameraDate) question.takenCameraDate = DateTimeText(cameraDate);
+    return question;
+}
+
+std::optional<std::string> ImageImporter::Refusal(const Photo& photo, const std::string& path,
+                                                  const LogEntry& entry) const {
+    const std::string unreadable = "Unable to read the photo \"" + path + "\": ";
+    const std::string damaged = unreadable + "the file is missing, damaged or not an image.";
+    if (!photo.IsReadable()) return damaged;
+    if (photo.IsTooLarge()) {
+        return unreadable + "at " + std::to_string(photo.GetWidth()) + " x " + std::to_string(photo.GetHeight()) +
+               " pixels it is too large.";
+    }
+    if (const std::optional<std::string> size = MainImageBeyondLimits(photo, entry.imageHeight)) {
+        return "Unable to make the main image of the photo \"" + path + "\": at " + *size +
+               " pixels it would be too large.";
+    }
+    // One decoding serves both images, and shows a damaged file before anything is asked.
+    const double scale =
+        std::max(ThumbnailDecodeScale(photo, entry.thumbHeight), MainImageDecodeScale(photo, entry.imageHeight));
+    if (photo.PixelsAtScale(scale) == nullptr) return damaged;
+    return std::nullopt;
 }
 
 bool ImageImporter::CreateLocalDirectories(const std::string& path, bool endsInFileName) {

@@ -35,6 +35,12 @@ void ImageImporter::SaveMainImageToFile(const std::string& sourcePath, const std
     WriteMainImage(photo, destinationPath, mainHeight);
 }
 
+std::optional<std::string> ImageImporter::MainImageBeyondLimits(const Photo& photo, std::int32_t mainHeight) const {
+    const Magick::Geometry size = ScaledSize(settings_.ImageWidth, mainHeight, photo.GetWidth(), photo.GetHeight());
+    if (size.width() == 0 || size.height() == 0 || WithinImageLimits(size.width(), size.height())) return std::nullopt;
+    return std::to_string(size.width()) + " x " + std::to_string(size.height());
+}
+
 double ImageImporter::MainImageDecodeScale(const Photo& photo, std::int32_t mainHeight) const {
     try {
         return DecodeScaleFor(MainImageSize(settings_.ImageWidth, mainHeight, photo), photo);
@@ -44,7 +50,7 @@ double ImageImporter::MainImageDecodeScale(const Photo& photo, std::int32_t main
     }
 }
 
-void ImageImporter::WriteMainImage(const Photo& photo, const std::string& destinationPath, std::int32_t mainHeight) {
+bool ImageImporter::WriteMainImage(const Photo& photo, const std::string& destinationPath, std::int32_t mainHeight) {
     try {
         if (!photo.IsReadable()) throw std::runtime_error(photo.Problem());
         const Magick::Geometry size = MainImageSize(settings_.ImageWidth, mainHeight, photo);
@@ -63,11 +69,13 @@ void ImageImporter::WriteMainImage(const Photo& photo, const std::string& destin
         RemoveMetadata(image);
         const std::string format = FormatOfFileName(destinationPath).value_or(image.magick());
         WriteImageBytes(destinationPath, WithCameraItems(EncodeImage(image, format), format, photo));
+        return true;
     } catch (const std::exception& error) {
         ShowConversionFailure(error.what());
     } catch (...) {
         ShowConversionFailure({});
     }
+    return false;
 }
 
 }  // namespace pixtora

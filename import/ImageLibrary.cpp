@@ -1,6 +1,6 @@
 #include "import/ImageLibrary.h"
 
-#include <array>
+#include <algorithm>
 #include <limits>
 #include <stdexcept>
 
@@ -13,6 +13,15 @@ namespace {
 
 // The longest signature ImageFormats.h looks at.
 constexpr std::size_t kSignatureBytes = 16;
+
+// Up to count bytes from the file's start; the file is left at its start.
+std::string FileStart(std::FILE* file, std::size_t count) {
+    std::string bytes(count, '\0');
+    std::rewind(file);
+    bytes.resize(std::fread(bytes.data(), 1, count, file));
+    std::rewind(file);
+    return bytes;
+}
 
 // Takes the warnings the library threw while reading image: refuses the image when
 // they leave it without pixels or without part of its picture, otherwise writes them
@@ -53,16 +62,14 @@ void ReadFromStream(Magick::Image& image, std::FILE* file, const std::string& fo
     image.imageInfo()->file = nullptr;
 }
 
-// True when the library's resource limits let it make an image of this size.
-bool WithinLimits(std::size_t width, std::size_t height) {
-    const auto limit = [](MagickCore::ResourceType resource) {
-        return static_cast<std::size_t>(
-            std::min<MagickCore::MagickSizeType>(MagickCore::GetMagickResourceLimit(resource),
-                                                 std::numeric_limits<std::size_t>::max()));
-    };
-    return width <= limit(MagickCore::WidthResource) && height <= limit(MagickCore::HeightResource) &&
-           width <= limit(MagickCore::AreaResource) / height;
-}
+// The limits the library works within, whatever the system's policy file says (a policy
+// can only lower them). The largest camera photos (11648 x 8736, 102 megapixels) fit;
+// a picture the memory cannot hold goes to a memory map and then to disk.
+constexpr MagickCore::MagickSizeType kMaxSide = 16000;
+constexpr MagickCore::MagickSizeType kMaxArea = 128'000'000;
+constexpr MagickCore::MagickSizeType kMemoryBytes = 256 << 20;
+constexpr MagickCore::MagickSizeType kMapBytes = 512 << 20;
+constexpr MagickCore::MagickSizeType kDiskBytes = 1 << 30;
 
 }  // namespace
 
@@ -71,24 +78,49 @@ void InitializeImageLibrary() {
     // Once decoded at a reduced scale, the pictures of an import are small: a team of
     // threads costs more to start and join than it saves, the more so on a busy machine.
     MagickCore::SetMagickResourceLimit(MagickCore::ThreadResource, 1);
+    MagickCore::SetMagickResourceLimit(MagickCore::WidthResource, kMaxSide);
+    MagickCore::SetMagickResourceLimit(MagickCore::HeightResource, kMaxSide);
+    MagickCore::SetMagickResourceLimit(MagickCore::AreaResource, kMaxArea);
+    MagickCore::SetMagickResourceLimit(MagickCore::MemoryResource, kMemoryBytes);
+    MagickCore::SetMagickResourceLimit(MagickCore::MapResource, kMapBytes);
+    MagickCore::SetMagickResourceLimit(MagickCore::DiskResource, kDiskBytes);
+    // No time limit: the library counts it from the first picture the process touches
+    // and ends the whole process when it runs out, which would close the program with
+    // its unsaved changes. The work of one photo is bounded by its size instead, which
+    // Photo checks against these limits before anything is decoded.
+}
+
+bool WithinImageLimits(std::size_t width, std::size_t height) {
+    const auto limit = [](MagickCore::ResourceType resource) {
+        return static_cast<std::size_t>(
+            std::min<MagickCore::MagickSizeType>(MagickCore::GetMagickResourceLimit(resource),
+                                                 std::numeric_limits<std::size_t>::max()));
+    };
+    return width <= limit(MagickCore::WidthResource) && height <= limit(MagickCore::HeightResource) &&
+           (height == 0 || width <= limit(MagickCore::AreaResource) / height);
 }
 
 InputFile OpenForReading(const std::string& path) { return InputFile(std::fopen(path.c_str(), "rbe")); }
 
 std::string FormatOfFile(std::FILE* file, const std::string& path) {
-    std::array<char, kSignatureBytes> signature{};
-    std::rewind(file);
-    const std::size_t read = std::fread(signature.data(), 1, signature.size(), file);
-    std::rewind(file);
-    const std::optional<std::string> format = DetectImageFormat(std::string_view(signature.data(), read));
+    const std::optional<std::string> format = DetectImageFormat(FileStart(file, kSignatureBytes));
     if (!format) throw std::runtime_error("Not a JPEG, GIF, PNG, BMP or TIFF image: " + path);
     return *format;
 }
 
 Magick::Geometry ReadImageSize(std::FILE* file, const std::string& format, const std::string& path) {
-    Magick::Image header;
-    ReadFromStream(header, file, format, path, true);
-    return Magick::Geometry(header.columns(), header.rows());
+    try {
+        Magick::Image header;
+        ReadFromStream(header, file, format, path, true);
+        return Magick::Geometry(header.columns(), header.rows());
+    } catch (const std::exception&) {
+        // The readers of these formats refuse a size beyond the limits without naming it.
+        const std::optional<PictureSize> declared = FixedHeaderSize(FileStart(file, kFixedHeaderBytes), format);
+        if (declared && !WithinImageLimits(declared->width, declared->height)) {
+            return Magick::Geometry(declared->width, declared->height);
+        }
+        throw;
+    }
 }
 
 void ReadFirstFrame(Magick::Image& image, std::FILE* file, const std::string& format, const std::string& path,
@@ -103,21 +135,28 @@ void ReadFirstFrame(Magick::Image& image, std::FILE* file, const std::string& fo
     ReadFromStream(image, file, format, path, false);
 }
 
-Magick::Geometry FittedSize(std::int64_t boxWidth, std::int64_t boxHeight, std::size_t width, std::size_t height) {
+Magick::Geometry ScaledSize(std::int64_t boxWidth, std::int64_t boxHeight, std::size_t width, std::size_t height) {
+    if (boxWidth <= 0 || boxHeight <= 0 || width == 0 || height == 0) return Magick::Geometry(0, 0);
     const std::string box = std::to_string(boxWidth) + "x" + std::to_string(boxHeight);
-    if (boxWidth <= 0 || boxHeight <= 0 || width == 0 || height == 0) {
-        throw std::runtime_error("No image can be made to fit into " + box + " pixels");
-    }
     ssize_t x = 0;
     ssize_t y = 0;
     std::size_t fittedWidth = width;
     std::size_t fittedHeight = height;
     MagickCore::ParseMetaGeometry(box.c_str(), &x, &y, &fittedWidth, &fittedHeight);
-    if (fittedWidth == 0 || fittedHeight == 0 || !WithinLimits(fittedWidth, fittedHeight)) {
-        throw std::runtime_error("An image of " + std::to_string(fittedWidth) + "x" + std::to_string(fittedHeight) +
-                                 " pixels is beyond the image library's limits");
-    }
     return Magick::Geometry(fittedWidth, fittedHeight);
+}
+
+Magick::Geometry FittedSize(std::int64_t boxWidth, std::int64_t boxHeight, std::size_t width, std::size_t height) {
+    const Magick::Geometry fitted = ScaledSize(boxWidth, boxHeight, width, height);
+    if (fitted.width() == 0 || fitted.height() == 0) {
+        throw std::runtime_error("No image can be made to fit into " + std::to_string(boxWidth) + "x" +
+                                 std::to_string(boxHeight) + " pixels");
+    }
+    if (!WithinImageLimits(fitted.width(), fitted.height())) {
+        throw std::runtime_error("An image of " + std::to_string(fitted.width()) + "x" +
+                                 std::to_string(fitted.height()) + " pixels is beyond the image library's limits");
+    }
+    return fitted;
 }
 
 std::string EncodeImage(Magick::Image& image, const std::string& format) {

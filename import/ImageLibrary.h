@@ -12,8 +12,13 @@
 
 namespace pixtora {
 
-// Starts ImageMagick, working on one thread; calling it again does nothing more.
+// Starts ImageMagick, working on one thread within resource limits of the program's
+// own; calling it again does nothing more.
 void InitializeImageLibrary();
+
+// True when the library's resource limits (width, height, area) let it hold a width x
+// height picture.
+bool WithinImageLimits(std::size_t width, std::size_t height);
 
 // Closes a file opened with OpenForReading.
 struct FileCloser {
@@ -40,7 +45,9 @@ struct DecodeSize {
 // the picture could be read; a warning about a picture read whole (stray bytes, a
 // damaged profile) is written to standard error with path and the reading goes on.
 
-// The width and height of the image, read from its header alone.
+// The width and height of the image, read from its header alone. A header that declares
+// a size beyond the library's limits gives that size too, although the library's own
+// reader refuses some such headers without naming it.
 Magick::Geometry ReadImageSize(std::FILE* file, const std::string& format, const std::string& path);
 
 // Reads the first frame of the image, whose header gave size. A JPEG at least as large
@@ -50,9 +57,12 @@ void ReadFirstFrame(Magick::Image& image, std::FILE* file, const std::string& fo
                     const Magick::Geometry& size, std::optional<DecodeSize> atLeast);
 
 // The size ImageMagick gives a width x height image when it scales it into a box of
-// boxWidth x boxHeight: proportions kept, enlarged as well as reduced. Throws
-// std::runtime_error when the box is empty or the size is beyond what the library's
-// limits let it make.
+// boxWidth x boxHeight: proportions kept, enlarged as well as reduced; 0 x 0 when the
+// box or the image is empty.
+Magick::Geometry ScaledSize(std::int64_t boxWidth, std::int64_t boxHeight, std::size_t width, std::size_t height);
+
+// ScaledSize, refused with std::runtime_error when it is empty or beyond what the
+// library's limits let it make.
 Magick::Geometry FittedSize(std::int64_t boxWidth, std::int64_t boxHeight, std::size_t width, std::size_t height);
 
 // The image encoded in format.

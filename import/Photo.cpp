@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <string>
 
 #include "import/ImageLibrary.h"
 #include "import/Orientation.h"
@@ -21,6 +22,8 @@ struct Photo::State {
     // The upright picture as last decoded; a larger decoding replaces a smaller one.
     Magick::Image pixels;
     bool readable = false;
+    // The header declares more pixels than the image library's limits let it decode.
+    bool tooLarge = false;
     std::string problem;
 
     std::uint32_t UprightWidth() const {
@@ -76,6 +79,13 @@ Photo::Photo(const std::string& path) : state_(std::make_unique<State>()) {
     state.items = ReadExifItems(path, state.format);
     state.orientation = OrientationOf(state.items);
     state.readable = true;
+    // Checked here, on the size the header declares, because a decoder asked for a
+    // reduced scale checks only the reduced size, and allocates for the whole one.
+    if (!WithinImageLimits(state.storedSize.width(), state.storedSize.height())) {
+        state.tooLarge = true;
+        state.problem = "The image file " + path + " is " + std::to_string(state.UprightWidth()) + " x " +
+                        std::to_string(state.UprightHeight()) + " pixels, beyond the image library's limits";
+    }
 }
 
 Photo::~Photo() = default;
@@ -83,6 +93,8 @@ Photo::Photo(Photo&&) noexcept = default;
 Photo& Photo::operator=(Photo&&) noexcept = default;
 
 bool Photo::IsReadable() const { return state_ && state_->readable; }
+
+bool Photo::IsTooLarge() const { return IsReadable() && state_->tooLarge; }
 
 std::uint32_t Photo::GetWidth() const { return IsReadable() ? state_->UprightWidth() : 0; }
 

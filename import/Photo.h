@@ -34,6 +34,9 @@ public:
 
     // True when the file's header could be read.
     bool IsReadable() const;
+    // True when the header declares a picture beyond the image library's limits; such a
+    // picture is never decoded.
+    bool IsTooLarge() const;
     // Width of the upright picture in pixels; 0 when unreadable.
     std::uint32_t GetWidth() const;
     // Height of the upright picture in pixels; 0 when unreadable.
@@ -43,8 +46,8 @@ public:
     std::optional<PropertyItem> GetPropertyItem(std::uint32_t tag) const;
 
     // The upright picture decoded with at least scale times the photo's pixels in each
-    // direction (the whole photo when scale is 1 or more); nullptr when unreadable or
-    // when the picture cannot be decoded whole.
+    // direction (the whole photo when scale is 1 or more); nullptr when unreadable, too
+    // large, or when the picture cannot be decoded whole.
     const Magick::Image* PixelsAtScale(double scale) const;
 
     // Why the file could not be read or its picture decoded, in the words of the

@@ -15,6 +15,14 @@ int ReadColumn(const std::string& text, std::size_t first, std::size_t count) {
     return std::atoi(std::string(CodePointSlice(text, first, count)).c_str());
 }
 
+// Whether the day of the month exists in the Gregorian calendar.
+bool IsRealDay(int year, int month, int day) {
+    static constexpr int kDaysInMonth[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    const int last = kDaysInMonth[month - 1] + (month == 2 && leap ? 1 : 0);
+    return day >= 1 && day <= last;
+}
+
 }  // namespace
 
 bool ToLocalTime(CTime t, std::tm& local) {
@@ -80,9 +88,12 @@ CTime ParseDateTime(std::string text) {
     const DateFields f = ReadDateColumns(text);
     if (f.year < 1969) return 0;
     if (f.month < 1 || f.month > 12) return 0;
-    if (f.hour > 24) return 0;
-    if (f.minute > 59) return 0;
-    if (f.second > 59) return 0;
+    if (!IsRealDay(f.year, f.month, f.day)) return 0;
+    if (f.hour < 0 || f.hour > 24) return 0;
+    if (f.minute < 0 || f.minute > 59) return 0;
+    if (f.second < 0 || f.second > 59) return 0;
+    // 24:00:00 is the end of the day, the next day's midnight; nothing comes after it.
+    if (f.hour == 24 && (f.minute != 0 || f.second != 0)) return 0;
     return MakeLocalTime(f.year, f.month, f.day, f.hour, f.minute, f.second);
 }
 

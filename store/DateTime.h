@@ -52,8 +52,10 @@ DateFields ReadDateColumns(const std::string& text);
 // when they name a time that cannot be represented.
 CTime MakeTimeFromColumns(const std::string& text);
 
-// Reads a date text: 0 when a field is out of range, TimeConversionError when the
-// fields name a local time that cannot be represented.
+// Reads a date text: 0 when a field is out of range or the fields name a day or a time
+// of day that does not exist (2024-02-30, 2024-03-00, 10:-1:00, 24:30:00; 24:00:00 is the
+// next day's midnight), TimeConversionError when they name a local time that cannot be
+// represented.
 CTime ParseDateTime(std::string text);
 
 }  // namespace pixtora

@@ -35,6 +35,8 @@ public:
     virtual int GetEntry(std::string dateText, LogEntry& entry) = 0;
     // Fills entry from the entry with this date: 1 when found and read, 0 otherwise.
     virtual int GetEntry(const CTime& date, LogEntry& entry) = 0;
+    // Whether an entry is stored under the key of this date; reports nothing.
+    virtual bool HasEntry(const CTime& date) = 0;
     // Removes the entry with this date, if there is one.
     virtual int DeleteEntry(const CTime& date) = 0;
     // Removes the entry whose key is this text, if there is one.

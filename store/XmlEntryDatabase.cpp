@@ -117,6 +117,14 @@ int XmlEntryDatabase::ReadEntry(const std::string& key, LogEntry& entry) {
     return 0;
 }
 
+bool XmlEntryDatabase::HasEntry(const CTime& date) {
+    const std::string key = DateTimeText(date);
+    if (key.empty()) return false;
+    // A query that fails finds nothing; storing under the key would fail the same way.
+    const std::optional<XmlNode> element = document_.selectSingleNode(EntryKeyQuery(key));
+    return element && *element;
+}
+
 int XmlEntryDatabase::DeleteEntry(const CTime& date) { return DeleteEntry(DateTimeText(date)); }
 
 int XmlEntryDatabase::DeleteEntry(std::string key) {

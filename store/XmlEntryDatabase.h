@@ -21,6 +21,7 @@ public:
     int StoreEntry(LogEntry entry) override;
     int GetEntry(std::string dateText, LogEntry& entry) override;
     int GetEntry(const CTime& date, LogEntry& entry) override;
+    bool HasEntry(const CTime& date) override;
     int DeleteEntry(const CTime& date) override;
     int DeleteEntry(std::string key) override;
     int GetAllActiveDates(const CTime& month, DateList& dates) override;

@@ -2,6 +2,7 @@
 
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -9,6 +10,7 @@
 #include <QVBoxLayout>
 #include <ctime>
 
+#include "platform/MessageBox.h"
 #include "ui/DialogUnits.h"
 
 namespace pixtora {
@@ -46,6 +48,11 @@ InsertImageDialog::InsertImageDialog(QWidget* parent)
     groupLayout->addLayout(editRow);
     groupLayout->addWidget(currentDate_);
 
+    takenNote_ = new QLabel(this);
+    takenNote_->setObjectName("takenNote");
+    takenNote_->setWordWrap(true);
+    takenNote_->hide();
+
     auto* ok = new QPushButton("OK", this);
     ok->setObjectName("okButton");
     ok->setDefault(true);
@@ -55,6 +62,7 @@ InsertImageDialog::InsertImageDialog(QWidget* parent)
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(group);
+    layout->addWidget(takenNote_);
     layout->addLayout(buttonRow);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     setTabOrder(dateEdit_, ok);
@@ -64,8 +72,13 @@ InsertImageDialog::InsertImageDialog(QWidget* parent)
     connect(currentDate_, &QRadioButton::clicked, this, &InsertImageDialog::OnCurrentDateClicked);
 }
 
-CTime InsertImageDialog::ChooseDate(const std::string& dateText) {
-    dateText_ = dateText;
+void InsertImageDialog::SetQuestion(const DateQuestion& question) {
+    question_ = question;
+    dateText_ = question.dateText;
+}
+
+CTime InsertImageDialog::ChooseDate(const DateQuestion& question) {
+    SetQuestion(question);
     date_ = 0;
     exec();
     return date_;
@@ -85,6 +98,9 @@ bool InsertImageDialog::OnInitDialog() {
         customDate_->setChecked(true);
         SetDateReadOnly(false);
     }
+    takenNote_->setText(QString::fromStdString("The camera's date " + question_.takenCameraDate +
+                                               " is taken by another entry, so the next free second is offered."));
+    takenNote_->setVisible(!question_.takenCameraDate.empty());
     if (const QWidget* owner = parentWidget()) {
         move(owner->window()->frameGeometry().center() - rect().center());
     }
@@ -95,11 +111,28 @@ bool InsertImageDialog::OnInitDialog() {
 
 void InsertImageDialog::OnOK() {
     dateText_ = dateEdit_->text().toStdString();
+    CTime chosen = date_;
     if (customDate_->isChecked()) {
-        date_ = ParseChosenDate(dateText_);
+        // 0 is no date: a text out of range, of no real day or time, or outside the log's range.
+        const CTime typed = ParseChosenDate(dateText_);
+        if (typed == 0) {
+            ShowMessage("\"" + dateText_ +
+                            "\" is not a date and time the log can hold. Please type one from 1970 to 3000 as "
+                            "YYYY-MM-DD hh:mm:ss.",
+                        "Insert Image", MessageIcon::Warning);
+            return;
+        }
+        chosen = typed;
     } else if (currentDate_->isChecked()) {
-        date_ = std::time(nullptr);
+        chosen = std::time(nullptr);
     }
+    if (question_.isTaken && question_.isTaken(chosen)) {
+        ShowMessage("The log already has an entry dated " + DateTimeText(chosen) +
+                        ". Please choose another date or time.",
+                    "Insert Image", MessageIcon::Warning);
+        return;
+    }
+    date_ = chosen;
     done(QDialog::Accepted);
 }
 

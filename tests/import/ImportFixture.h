@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,17 +17,22 @@
 
 namespace pixtora::testing {
 
-// Answers the date question as a script says and keeps every text it was offered.
+// Answers the date question as a script says and keeps every question it was asked.
 class ScriptedDateChooser : public DateChooser {
 public:
-    CTime ChooseDate(const std::string& dateText) override {
-        offered.push_back(dateText);
-        return answer;
+    CTime ChooseDate(const DateQuestion& question) override {
+        offered.push_back(question.dateText);
+        takenCameraDates.push_back(question.takenCameraDate);
+        isTaken = question.isTaken;
+        return answer != 0 ? answer : ParseDateTime(question.dateText);
     }
 
-    // The texts offered, oldest first.
+    // The date texts offered and the camera dates said to be taken, oldest first.
     std::vector<std::string> offered;
-    // The date every question is answered with.
+    std::vector<std::string> takenCameraDates;
+    // The last question's test of taken dates.
+    std::function<bool(CTime)> isTaken;
+    // The date every question is answered with; 0 takes the date offered.
     CTime answer = 0;
 };
 

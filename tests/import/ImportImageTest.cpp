@@ -3,7 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <limits>
 
 #include "tests/import/ImportFixture.h"
@@ -13,9 +20,11 @@ namespace pixtora {
 namespace {
 
 using testing::CameraItems;
+using testing::DeclaringSize;
 using testing::Encode;
 using testing::ExifTestItem;
 using testing::GradientPhoto;
+using testing::PlainJpeg;
 using testing::ReadFile;
 using testing::WithExif;
 using testing::WriteFile;
@@ -148,6 +157,100 @@ TEST_F(ImportImageTest, UnreadablePhotoStopsBeforeTheDialogAndLeavesNothing) {
     EXPECT_TRUE(database.document().selectNodes("log/entry").value().empty());
 }
 
+Message TooLargePhoto(const std::string& path, const std::string& size) {
+    return {"Unable to read the photo \"" + path + "\": at " + size + " pixels it is too large. No entry was added.",
+            "Insert Image", MessageIcon::Warning};
+}
+
+// The /proc/self/status field in kilobytes.
+std::int64_t StatusKilobytes(const std::string& field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind(field + ":", 0) == 0) return std::stoll(line.substr(field.size() + 1));
+    }
+    ADD_FAILURE() << "no " << field << " in /proc/self/status";
+    return 0;
+}
+
+// The bytes by which the process's resident memory grows at its peak while work runs.
+// The work gets one gigabyte of address space more than the process holds, so that a
+// decoder that allocates for a huge declared size fails instead of taking the machine.
+std::int64_t PeakMemoryGrowth(const std::function<void()>& work) {
+    // Writing 5 sets the peak to the memory resident now.
+    std::ofstream("/proc/self/clear_refs") << "5";
+    const std::int64_t before = StatusKilobytes("VmRSS");
+    rlimit kept{};
+    ::getrlimit(RLIMIT_AS, &kept);
+    rlimit bounded = kept;
+    bounded.rlim_cur = std::min<rlim_t>(kept.rlim_max, (StatusKilobytes("VmSize") << 10) + (rlim_t{1} << 30));
+    ::setrlimit(RLIMIT_AS, &bounded);
+    work();
+    ::setrlimit(RLIMIT_AS, &kept);
+    return (StatusKilobytes("VmHWM") - before) << 10;
+}
+
+// A few kilobytes whose header declares 50000 x 50000 pixels: a decoder that believed
+// it would allocate gigabytes for its coefficients and work for minutes.
+TEST_F(ImportImageTest, PhotoBombIsRefusedFromItsHeaderQuicklyAndInLittleMemory) {
+    Magick::Image small = GradientPhoto(160, 120);
+    small.interlaceType(Magick::PlaneInterlace);
+    const std::string path = WritePhoto("bomb.jpg", DeclaringSize(Encode(small, "JPEG"), 50000, 50000));
+    std::optional<LogEntry> entry;
+
+    const auto start = std::chrono::steady_clock::now();
+    const std::int64_t growth = PeakMemoryGrowth([&] { entry = importer.ImportImage(path, "bomb.jpg"); });
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+
+    EXPECT_FALSE(entry);
+    EXPECT_EQ(boxes.messages(), std::vector<Message>{TooLargePhoto(path, "50000 x 50000")});
+    // The goal is one second; five leave room for a loaded machine.
+    EXPECT_LT(took.count(), 5.0);
+    EXPECT_LT(growth, 100'000'000);
+    EXPECT_TRUE(chooser.offered.empty());
+    EXPECT_TRUE(std::filesystem::is_empty(settings.DataBaseDirPath));
+}
+
+TEST_F(ImportImageTest, PhotoBeyondTheLibrarysLimitsIsRefusedAsTooLarge) {
+    const std::string png = Encode(GradientPhoto(40, 30), "PNG");
+    const std::string jpeg = Encode(GradientPhoto(40, 30), "JPEG");
+    const struct {
+        const char* name;
+        std::string bytes;
+        // The size the box names: the photo upright.
+        std::string size;
+    } cases[] = {
+        {"too wide", DeclaringSize(png, 16001, 30), "16001 x 30"},
+        {"too high", DeclaringSize(png, 40, 16001), "40 x 16001"},
+        {"too many pixels", DeclaringSize(jpeg, 12000, 12000), "12000 x 12000"},
+        {"gif", DeclaringSize(Encode(GradientPhoto(40, 30), "GIF"), 16001, 30), "16001 x 30"},
+        {"bmp", DeclaringSize(Encode(GradientPhoto(40, 30), "BMP"), 30, 16001), "30 x 16001"},
+        {"stored on its side", DeclaringSize(WithExif(jpeg, {{"Exif.Image.Orientation", testing::kExifShort, "6"}}),
+                                             16001, 30),
+         "30 x 16001"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        boxes.clear();
+        const std::string path = WritePhoto("large.photo", c.bytes);
+        EXPECT_FALSE(importer.ImportImage(path, "large.photo"));
+        EXPECT_EQ(boxes.messages(), std::vector<Message>{TooLargePhoto(path, c.size)});
+    }
+    EXPECT_TRUE(chooser.offered.empty());
+    EXPECT_TRUE(std::filesystem::is_empty(settings.DataBaseDirPath));
+}
+
+// The limits leave room for the largest camera photos (11648 x 8736, 102 megapixels).
+TEST_F(ImportImageTest, HundredMegapixelPhotoImports) {
+    chooser.answer = ParseDateTime("2006-01-15 14:03:27");
+    const std::optional<LogEntry> entry =
+        importer.ImportImage(WritePhoto("large.jpg", PlainJpeg(11648, 8736)), "large.jpg");
+    ASSERT_TRUE(entry);
+    EXPECT_TRUE(boxes.messages().empty());
+    EXPECT_EQ(Magick::Image(InDatabase(entry->imageName)).columns(), 500u);
+    EXPECT_TRUE(std::filesystem::exists(InDatabase(entry->thumbName)));
+}
+
 TEST_F(ImportImageTest, RecordsTheSizeOfTheWholePhotoScaled) {
     chooser.answer = ParseDateTime("2006-01-15 14:03:27");
     const std::optional<LogEntry> entry =
@@ -159,48 +262,79 @@ TEST_F(ImportImageTest, RecordsTheSizeOfTheWholePhotoScaled) {
     EXPECT_EQ(main.rows(), 374u);
 }
 
-TEST_F(ImportImageTest, MainImageTooLargeToMakeIsReportedAndTheEntryStored) {
-    settings.ImageWidth = 200000;
-    chooser.answer = ParseDateTime("2006-01-15 14:03:27");
-    const std::string path =
-        WritePhoto("tall.png", Encode(Magick::Image(Magick::Geometry(1, 12000), Magick::Color("orange")), "PNG"));
-
-    const std::optional<LogEntry> entry = importer.ImportImage(path, "tall.png");
-
-    ASSERT_TRUE(entry);
-    EXPECT_EQ(entry->imageHeight, std::numeric_limits<std::int32_t>::max());
-    ASSERT_EQ(boxes.messages().size(), 1u);
-    EXPECT_EQ(boxes.messages().front().caption, "SaveMainImageToFile Exception");
-    EXPECT_FALSE(std::filesystem::exists(InDatabase(entry->imageName)));
-    EXPECT_TRUE(std::filesystem::exists(InDatabase(entry->thumbName)));
-    LogEntry stored;
-    EXPECT_EQ(database.GetEntry(chooser.answer, stored), 1);
+// A sliver and a tall screenshot fit a main image 500 pixels wide only at heights
+// beyond the image library's limits.
+TEST_F(ImportImageTest, PhotoWhoseMainImageWouldBeTooLargeLeavesNothing) {
+    const struct {
+        const char* name;
+        std::size_t width;
+        std::size_t height;
+        std::string mainSize;
+    } cases[] = {
+        {"sliver", 1, 3000, "500 x 1500000"},
+        {"screenshot", 300, 12000, "500 x 20000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        boxes.clear();
+        const std::string path = WritePhoto(
+            "tall.png", Encode(Magick::Image(Magick::Geometry(c.width, c.height), Magick::Color("orange")), "PNG"));
+        EXPECT_FALSE(importer.ImportImage(path, "tall.png"));
+        const Message tooLarge{"Unable to make the main image of the photo \"" + path + "\": at " + c.mainSize +
+                                   " pixels it would be too large. No entry was added.",
+                               "Insert Image", MessageIcon::Warning};
+        EXPECT_EQ(boxes.messages(), std::vector<Message>{tooLarge});
+    }
+    EXPECT_TRUE(chooser.offered.empty());
+    EXPECT_TRUE(std::filesystem::is_empty(settings.DataBaseDirPath));
+    EXPECT_TRUE(database.document().selectNodes("log/entry").value().empty());
 }
 
-TEST_F(ImportImageTest, SecondPhotoOfTheSameSecondReplacesTheEntry) {
+TEST_F(ImportImageTest, MainImageThatCannotBeWrittenLeavesNoThumbnailAndNoEntry) {
     chooser.answer = ParseDateTime("2006-01-15 14:03:27");
-    const std::string red = Encode(Magick::Image(Magick::Geometry(400, 300), Magick::Color("red")), "JPEG");
-    const std::string blue = Encode(Magick::Image(Magick::Geometry(400, 300), Magick::Color("blue")), "JPEG");
+    // A folder where the main image is to go.
+    std::filesystem::create_directories(InDatabase("2006/01/15/140327_photo.jpg"));
 
-    // Equal titles: the second photo's files take the first's place.
-    importer.ImportImage(WritePhoto("a.jpg", WithExif(red, CameraItems("2006:01:15 14:03:27", "First", "A"))),
-                         "same.jpg");
-    importer.ImportImage(WritePhoto("b.jpg", WithExif(blue, CameraItems("2006:01:15 14:03:27", "Second", "B"))),
-                         "same.jpg");
-    LogEntry stored;
-    ASSERT_EQ(database.GetEntry(chooser.answer, stored), 1);
-    EXPECT_EQ(stored.cameraMake, "Second B");
-    EXPECT_EQ(database.document().selectNodes("log/entry").value().size(), 1u);
-    const Magick::ColorRGB thumbnail = Magick::Image(InDatabase("2006/01/15/140327t_same.jpg")).pixelColor(70, 52);
-    EXPECT_GT(thumbnail.blue(), 0.9);
-    EXPECT_LT(thumbnail.red(), 0.1);
+    EXPECT_FALSE(importer.ImportImage(WritePhoto("photo.jpg", Encode(GradientPhoto(400, 300), "JPEG")), "photo.jpg"));
 
-    // Other titles: the first photo's files stay without an entry.
-    importer.ImportImage(WritePhoto("c.jpg", red), "other.jpg");
-    ASSERT_EQ(database.GetEntry(chooser.answer, stored), 1);
-    EXPECT_EQ(stored.imageName, "2006/01/15/140327_other.jpg");
-    EXPECT_TRUE(std::filesystem::exists(InDatabase("2006/01/15/140327_same.jpg")));
-    EXPECT_EQ(database.document().selectNodes("log/entry").value().size(), 1u);
+    const Message unwritten{"Unable to write the image file " + InDatabase("2006/01/15/140327_photo.jpg"),
+                            "SaveMainImageToFile Exception", MessageIcon::Warning};
+    EXPECT_EQ(boxes.messages(), std::vector<Message>{unwritten});
+    EXPECT_FALSE(std::filesystem::exists(InDatabase("2006/01/15/140327t_photo.jpg")));
+    EXPECT_TRUE(database.document().selectNodes("log/entry").value().empty());
+}
+
+// A burst: three photos whose camera dates share one second. The chooser takes the
+// date offered each time.
+TEST_F(ImportImageTest, BurstPhotosOfOneSecondAreAllKept) {
+    const std::vector<std::string> colours{"red", "lime", "blue"};
+    for (const std::string& colour : colours) {
+        const std::string jpeg = Encode(Magick::Image(Magick::Geometry(400, 300), Magick::Color(colour)), "JPEG");
+        ASSERT_TRUE(importer.ImportImage(
+            WritePhoto("burst.jpg", WithExif(jpeg, CameraItems("2006:01:15 14:03:27", "Camera", colour))),
+            "burst.jpg"));
+    }
+
+    EXPECT_EQ(chooser.offered,
+              (std::vector<std::string>{"2006-01-15 14:03:27", "2006-01-15 14:03:28", "2006-01-15 14:03:29"}));
+    EXPECT_EQ(chooser.takenCameraDates,
+              (std::vector<std::string>{"", "2006-01-15 14:03:27", "2006-01-15 14:03:27"}));
+    ASSERT_TRUE(chooser.isTaken);
+    EXPECT_TRUE(chooser.isTaken(ParseDateTime("2006-01-15 14:03:29")));
+    EXPECT_FALSE(chooser.isTaken(ParseDateTime("2006-01-15 14:03:30")));
+    EXPECT_EQ(database.document().selectNodes("log/entry").value().size(), 3u);
+    for (std::size_t i = 0; i < colours.size(); ++i) {
+        SCOPED_TRACE(colours[i]);
+        const std::string second = "2006-01-15 14:03:2" + std::to_string(7 + i);
+        LogEntry stored;
+        ASSERT_EQ(database.GetEntry(second, stored), 1);
+        EXPECT_EQ(stored.cameraMake, "Camera " + colours[i]);
+        EXPECT_TRUE(std::filesystem::exists(InDatabase(stored.imageName)));
+        const Magick::Color thumbnail = Magick::Image(InDatabase(stored.thumbName)).pixelColor(70, 52);
+        EXPECT_EQ(Magick::ColorRGB(thumbnail).red() > 0.5, colours[i] == "red");
+        EXPECT_EQ(Magick::ColorRGB(thumbnail).blue() > 0.5, colours[i] == "blue");
+    }
+    EXPECT_TRUE(boxes.messages().empty());
 }
 
 TEST_F(ImportImageTest, ImportsIntoADayFolderThatExists) {

@@ -3,8 +3,15 @@
 #include <exiv2/exiv2.hpp>
 #include <zlib.h>
 
+// jpeglib.h needs FILE and size_t declared before it.
+#include <cstdio>
+
+#include <jpeglib.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <random>
+#include <stdexcept>
 
 namespace pixtora::testing {
 namespace {
@@ -15,6 +22,74 @@ constexpr double kQuantumRange = QuantumRange;
 Quantum ToQuantum(double value8) { return static_cast<Quantum>(value8 / 255.0 * kQuantumRange + 0.5); }
 
 const Exiv2::byte* Bytes(const std::string& text) { return reinterpret_cast<const Exiv2::byte*>(text.data()); }
+
+std::string BigEndian16(std::uint32_t number) {
+    return std::string{static_cast<char>(number >> 8), static_cast<char>(number)};
+}
+
+std::string BigEndian32(std::uint32_t number) {
+    return BigEndian16(number >> 16) + BigEndian16(number & 0xFFFF);
+}
+
+// The JPEG with the size in its frame header (SOF0, SOF1 or SOF2) replaced.
+std::string JpegDeclaringSize(std::string jpeg, std::uint32_t width, std::uint32_t height) {
+    // Segments follow the start of image: marker (FF xx), length of two bytes counting
+    // itself, then the segment's bytes. A frame header holds precision, height, width.
+    std::size_t at = 2;
+    while (at + 4 <= jpeg.size() && static_cast<unsigned char>(jpeg[at]) == 0xFF) {
+        const auto marker = static_cast<unsigned char>(jpeg[at + 1]);
+        const std::size_t length =
+            static_cast<unsigned char>(jpeg[at + 2]) * 256u + static_cast<unsigned char>(jpeg[at + 3]);
+        if (marker >= 0xC0 && marker <= 0xC2) {
+            jpeg.replace(at + 5, 4, BigEndian16(height) + BigEndian16(width));
+            return jpeg;
+        }
+        at += 2 + length;
+    }
+    throw std::runtime_error("no frame header in the JPEG");
+}
+
+std::string LittleEndian16(std::uint32_t number) {
+    return std::string{static_cast<char>(number), static_cast<char>(number >> 8)};
+}
+
+// The GIF with the size of its logical screen and of its first image replaced.
+std::string GifDeclaringSize(std::string gif, std::uint32_t width, std::uint32_t height) {
+    const std::string size = LittleEndian16(width) + LittleEndian16(height);
+    gif.replace(6, 4, size);
+    // The global colour table follows the logical screen when its flag is set; then
+    // extensions (introducer, label, sub-blocks ended by an empty one) up to the first
+    // image descriptor: separator, left, top, width, height.
+    const auto flags = static_cast<unsigned char>(gif[10]);
+    std::size_t at = 13 + ((flags & 0x80) != 0 ? 3u << ((flags & 7) + 1) : 0);
+    while (gif.at(at) == '\x21') {
+        at += 2;
+        while (gif.at(at) != 0) at += 1 + static_cast<unsigned char>(gif[at]);
+        ++at;
+    }
+    if (gif.at(at) != '\x2C') throw std::runtime_error("no image descriptor in the GIF");
+    gif.replace(at + 5, 4, size);
+    return gif;
+}
+
+// The BMP with the width and height of its info header replaced.
+std::string BmpDeclaringSize(std::string bmp, std::uint32_t width, std::uint32_t height) {
+    bmp.replace(18, 8, LittleEndian16(width) + LittleEndian16(width >> 16) + LittleEndian16(height) +
+                           LittleEndian16(height >> 16));
+    return bmp;
+}
+
+// The PNG with the size in its IHDR chunk replaced and the chunk's CRC made anew.
+std::string PngDeclaringSize(std::string png, std::uint32_t width, std::uint32_t height) {
+    // Signature (8), length (4), "IHDR", width (4), height (4), 5 more bytes, CRC.
+    constexpr std::size_t kChunkType = 12;
+    constexpr std::size_t kCrc = kChunkType + 4 + 13;
+    png.replace(kChunkType + 4, 8, BigEndian32(width) + BigEndian32(height));
+    const std::string chunk = png.substr(kChunkType, kCrc - kChunkType);
+    const auto crc = static_cast<std::uint32_t>(::crc32(0, Bytes(chunk), static_cast<uInt>(chunk.size())));
+    png.replace(kCrc, 4, BigEndian32(crc));
+    return png;
+}
 
 }  // namespace
 
@@ -79,6 +154,42 @@ std::string Encode(Magick::Image photo, const std::string& format, std::size_t q
     return std::string(static_cast<const char*>(blob.data()), blob.length());
 }
 
+std::string DeclaringSize(const std::string& photo, std::uint32_t width, std::uint32_t height) {
+    if (photo.rfind("\x89PNG", 0) == 0) return PngDeclaringSize(photo, width, height);
+    if (photo.rfind("GIF", 0) == 0) return GifDeclaringSize(photo, width, height);
+    if (photo.rfind("BM", 0) == 0) return BmpDeclaringSize(photo, width, height);
+    return JpegDeclaringSize(photo, width, height);
+}
+
+std::string PlainJpeg(std::uint32_t width, std::uint32_t height) {
+    jpeg_compress_struct compressor{};
+    jpeg_error_mgr errors{};
+    compressor.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&compressor);
+    unsigned char* bytes = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&compressor, &bytes, &size);
+    compressor.image_width = width;
+    compressor.image_height = height;
+    compressor.input_components = 3;
+    compressor.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&compressor);
+    jpeg_start_compress(&compressor, TRUE);
+    std::vector<unsigned char> row(static_cast<std::size_t>(width) * 3);
+    for (std::size_t x = 0; x < width; ++x) {
+        row[x * 3] = 200;
+        row[x * 3 + 1] = 120;
+        row[x * 3 + 2] = 40;
+    }
+    JSAMPROW rows[] = {row.data()};
+    while (compressor.next_scanline < height) jpeg_write_scanlines(&compressor, rows, 1);
+    jpeg_finish_compress(&compressor);
+    jpeg_destroy_compress(&compressor);
+    std::string jpeg(reinterpret_cast<const char*>(bytes), size);
+    std::free(bytes);
+    return jpeg;
+}
+
 std::string WithExif(const std::string& photo, const std::vector<ExifTestItem>& items) {
     Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(Bytes(photo), static_cast<long>(photo.size()));
     image->readMetadata();
@@ -101,14 +212,10 @@ std::string WithExif(const std::string& photo, const std::vector<ExifTestItem>& 
 
 std::string WithPngText(const std::string& png, const std::string& keyword, const std::string& text) {
     const std::string body = "tEXt" + keyword + '\0' + text;
-    const auto bigEndian = [](std::uint32_t number) {
-        return std::string{static_cast<char>(number >> 24), static_cast<char>(number >> 16),
-                           static_cast<char>(number >> 8), static_cast<char>(number)};
-    };
     const auto crc = static_cast<std::uint32_t>(::crc32(0, Bytes(body), static_cast<uInt>(body.size())));
     const std::size_t pictureData = png.find("IDAT") - 4;
-    return png.substr(0, pictureData) + bigEndian(static_cast<std::uint32_t>(body.size() - 4)) + body +
-           bigEndian(crc) + png.substr(pictureData);
+    return png.substr(0, pictureData) + BigEndian32(static_cast<std::uint32_t>(body.size() - 4)) + body +
+           BigEndian32(crc) + png.substr(pictureData);
 }
 
 std::vector<ExifTestItem> CameraItems(const std::string& dateTaken, const std::string& make,

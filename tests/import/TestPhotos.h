@@ -3,6 +3,7 @@
 #include <Magick++.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -29,6 +30,15 @@ Magick::Image QuarteredPhoto(std::size_t width, std::size_t height, const std::s
 
 // The bytes of the photo saved in a format (ImageMagick's name) at a JPEG quality.
 std::string Encode(Magick::Image photo, const std::string& format, std::size_t quality = 92);
+
+// The JPEG (baseline or progressive), PNG, GIF or BMP with its header changed to declare width x
+// height pixels; the picture data stays as it was, so only a decoder that trusts the
+// header sees a picture of that size.
+std::string DeclaringSize(const std::string& photo, std::uint32_t width, std::uint32_t height);
+
+// A width x height JPEG of one colour, encoded a row at a time, so that photos larger
+// than the image library takes in one piece cost the test little memory.
+std::string PlainJpeg(std::uint32_t width, std::uint32_t height);
 
 // EXIF item types.
 inline constexpr int kExifAscii = 2;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "store/Errors.h"
 #include "tests/support/ScopedTimeZone.h"
 
@@ -51,14 +53,10 @@ TEST(ParseDateTime, ReadsFixedColumnsAndChecksRanges) {
         {"2006-01-05 12:60:00", ""},
         {"2006-01-05 12:00:60", ""},
         {"2006-01-05 24:00:00", "2006-01-06 00:00:00"},
-        {"2006-02-30 10:00:00", "2006-03-02 10:00:00"},
         // Read by columns, not by separators: month "1-", day " 9", hour "5:".
         {"2006-1-5 9:5:0", "2006-01-09 05:00:00"},
         // Columns count characters, not bytes: a no-break space is one.
         {"2006-01-05\xC2\xA0" "14:30:00", "2006-01-05 14:30:00"},
-        // The day has no check; hour, minute and second have no lower bound.
-        {"2006-01-00 00:00:00", "2005-12-31 00:00:00"},
-        {"2006-01-05 -1:00:00", "2006-01-04 23:00:00"},
     };
     for (const ParseCase& c : cases) {
         SCOPED_TRACE(c.text);
@@ -67,6 +65,45 @@ TEST(ParseDateTime, ReadsFixedColumnsAndChecksRanges) {
             EXPECT_EQ(t, 0);
         } else {
             EXPECT_EQ(DateTimeText(t), c.expected);
+        }
+    }
+}
+
+// Days and times that no calendar or clock shows give no date, as a month 13 does,
+// instead of being moved into the next or the previous month or day.
+TEST(ParseDateTime, GivesNoDateForImpossibleDaysAndTimes) {
+    const ParseCase cases[] = {
+        {"2024-02-30 10:00:00", ""},
+        {"2024-04-31 10:00:00", ""},
+        {"2024-03-00 10:00:00", ""},
+        {"2023-02-29 10:00:00", ""},
+        {"2100-02-29 10:00:00", ""},
+        {"2024-01-32 10:00:00", ""},
+        {"2024-01-05 -1:00:00", ""},
+        {"2024-01-05 10:-1:00", ""},
+        {"2024-01-05 10:00:-1", ""},
+        // 24:00:00 is the end of the day; later times in hour 24 do not exist.
+        {"2024-01-05 24:30:00", ""},
+        {"2024-01-05 24:00:01", ""},
+        {"2024-13-45 99:99:99", ""},
+        {"yesterday", ""},
+        {"2024-02-29 10:00:00", "2024-02-29 10:00:00"},
+        {"2000-02-29 10:00:00", "2000-02-29 10:00:00"},
+        {"2024-04-30 23:59:59", "2024-04-30 23:59:59"},
+        {"2024-12-31 24:00:00", "2025-01-01 00:00:00"},
+        {"1970-01-02 00:00:00", "1970-01-02 00:00:00"},
+        {"3000-12-31 12:00:00", "3000-12-31 12:00:00"},
+    };
+    for (const char* zoneName : {"Europe/Berlin", "America/New_York"}) {
+        ScopedTimeZone zone(zoneName);
+        for (const ParseCase& c : cases) {
+            SCOPED_TRACE(std::string(zoneName) + " " + c.text);
+            const CTime t = ParseDateTime(c.text);
+            if (*c.expected == '\0') {
+                EXPECT_EQ(t, 0);
+            } else {
+                EXPECT_EQ(DateTimeText(t), c.expected);
+            }
         }
     }
 }

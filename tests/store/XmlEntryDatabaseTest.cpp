@@ -189,6 +189,14 @@ TEST_F(EntryDatabaseTest, ReportsWhatItCannotFindOrRead) {
     EXPECT_EQ(boxes.messages(), (std::vector<Message>{{"Unable to do xpath", "Error"}}));
 }
 
+TEST_F(EntryDatabaseTest, TellsWhetherAKeyIsTakenWithoutABox) {
+    database.StoreEntry(Entry("2006-01-05 10:00:00", "A"));
+    EXPECT_TRUE(database.HasEntry(ParseDateTime("2006-01-05 10:00:00")));
+    EXPECT_FALSE(database.HasEntry(ParseDateTime("2006-01-05 10:00:01")));
+    EXPECT_FALSE(database.HasEntry(-1));
+    EXPECT_TRUE(boxes.messages().empty());
+}
+
 TEST_F(EntryDatabaseTest, DeletesTheFirstEntryWithTheKey) {
     database.StoreEntry(Entry("2006-01-05 10:00:00", "A"));
     database.StoreEntry(Entry("2006-01-06 10:00:00", "B"));

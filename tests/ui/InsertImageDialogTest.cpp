@@ -1,9 +1,11 @@
 // The "Insert Image" dialog driven as a user drives it: clicks on its radio buttons,
 // typing into its edit, OK, Escape and the close box.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -15,7 +17,9 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/RecordedMessages.h"
 #include "tests/support/ScopedTimeZone.h"
+#include "tests/ui/Screenshot.h"
 #include "ui/InsertImageDialog.h"
 
 namespace pixtora {
@@ -28,10 +32,19 @@ protected:
     QLineEdit& Edit() { return *dialog.findChild<QLineEdit*>("dateEdit"); }
     QPushButton& Ok() { return *dialog.findChild<QPushButton*>("okButton"); }
 
-    void Open(const std::string& dateText) {
-        dialog.SetDateText(dateText);
+    void Open(const DateQuestion& question) {
+        dialog.SetQuestion(question);
         dialog.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    }
+
+    // Opens the dialog offering dateText, with no date taken.
+    void Open(const std::string& dateText) { Open(Offering(dateText)); }
+
+    static DateQuestion Offering(const std::string& dateText) {
+        DateQuestion question;
+        question.dateText = dateText;
+        return question;
     }
 
     // Clicks a radio button on its indicator, where a user clicks.
@@ -44,12 +57,14 @@ protected:
 
     void Type(const std::string& text) {
         Edit().selectAll();
+        if (text.empty()) QTest::keyClick(&Edit(), Qt::Key_Backspace);
         QTest::keyClicks(&Edit(), QString::fromStdString(text));
     }
 
     std::string Shown() { return Edit().text().toStdString(); }
 
     testing::ScopedTimeZone zone{"CET-1"};
+    testing::RecordedMessages boxes;
     InsertImageDialog dialog;
 };
 
@@ -153,13 +168,9 @@ TEST_F(InsertImageDialogTest, RadioButtonsAndTypedDates) {
         {"an impossible month is put back by the custom button", "2006-01-15 14:03:27",
          {{Step::ClickCustom, "2006-13-01 00:00:00"}, {Step::PressOk, ""}},
          "2006-01-15 14:03:27", false, "2006-01-15 14:03:27"},
-        {"an impossible month pressed with OK dates the entry 0", "2006-01-15 14:03:27",
-         {{Step::PressOk, "2006-13-01 00:00:00"}}, "2006-13-01 00:00:00", false, "1970-01-01 01:00:00"},
         {"a year after 3000 is put back by the custom button", "2006-01-15 14:03:27",
          {{Step::ClickCustom, "3001-01-01 00:00:00"}, {Step::PressOk, ""}},
          "2006-01-15 14:03:27", false, "2006-01-15 14:03:27"},
-        {"a year after 3000 pressed with OK dates the entry 0", "2006-01-15 14:03:27",
-         {{Step::PressOk, "3001-01-01 00:00:00"}}, "3001-01-01 00:00:00", false, "1970-01-01 01:00:00"},
         {"a typed date survives a trip to the current time", "2006-01-15 14:03:27",
          {{Step::ClickCurrent, "2006-02-03 04:05:06"}, {Step::ClickCustom, ""}, {Step::PressOk, ""}},
          "2006-02-03 04:05:06", false, "2006-02-03 04:05:06"},
@@ -199,6 +210,119 @@ TEST_F(InsertImageDialogTest, RadioButtonsAndTypedDates) {
     }
 }
 
+Message NotALogDate(const std::string& typed) {
+    return {"\"" + typed +
+                "\" is not a date and time the log can hold. Please type one from 1970 to 3000 as "
+                "YYYY-MM-DD hh:mm:ss.",
+            "Insert Image", MessageIcon::Warning};
+}
+
+Message TakenDate(const std::string& date) {
+    return {"The log already has an entry dated " + date + ". Please choose another date or time.", "Insert Image",
+            MessageIcon::Warning};
+}
+
+struct RefusedDates {
+    const char* zone;
+    std::vector<std::string> typed;
+    // A date the zone's clocks show, which OK takes at last.
+    std::string accepted;
+};
+
+// Typed with the custom date checked, a text the log cannot hold as typed is refused
+// with a box; the dialog stays open showing the text as typed.
+TEST_F(InsertImageDialogTest, RefusesTypedDatesTheLogCannotHold) {
+    const std::vector<std::string> everywhere{
+        "2024-13-45 99:99:99", "yesterday", "", "1969-07-20 20:17:00", "1850-06-01 12:00:00",
+        "3001-01-01 00:00:00", "2024-02-30 10:00:00", "2024-04-31 10:00:00", "2024-03-00 10:00:00",
+        "2024-01-05 24:30:00", "2024-01-05 -1:00:00",
+    };
+    const RefusedDates zones[] = {
+        // 1970-01-01 00:30 lies before the epoch east of Greenwich and after it west of it.
+        {"Europe/Berlin", {"1970-01-01 00:30:00"}, "2024-03-31 03:30:00"},
+        {"America/New_York", {"1969-12-31 18:00:00"}, "1970-01-01 00:30:00"},
+    };
+    for (const RefusedDates& zone : zones) {
+        SCOPED_TRACE(zone.zone);
+        testing::ScopedTimeZone local(zone.zone);
+        Open("2006-01-15 14:03:27");
+        const CTime before = dialog.GetDate();
+        std::vector<std::string> typed = everywhere;
+        typed.insert(typed.end(), zone.typed.begin(), zone.typed.end());
+        for (const std::string& text : typed) {
+            SCOPED_TRACE(text);
+            boxes.clear();
+            Type(text);
+            QTest::mouseClick(&Ok(), Qt::LeftButton);
+            EXPECT_TRUE(dialog.isVisible());
+            EXPECT_EQ(boxes.messages(), std::vector<Message>{NotALogDate(text)});
+            EXPECT_EQ(Shown(), text);
+            EXPECT_EQ(dialog.GetDate(), before);
+        }
+        boxes.clear();
+        Type(zone.accepted);
+        QTest::mouseClick(&Ok(), Qt::LeftButton);
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_TRUE(boxes.messages().empty());
+        EXPECT_EQ(DateTimeText(dialog.GetDate()), zone.accepted);
+    }
+}
+
+TEST_F(InsertImageDialogTest, RefusesADateAnEntryHolds) {
+    const CTime taken = ParseDateTime("2006-01-15 14:03:27");
+    DateQuestion question = Offering("2006-01-15 14:03:27");
+    question.isTaken = [taken](CTime date) { return date == taken; };
+    Open(question);
+    QTest::mouseClick(&Ok(), Qt::LeftButton);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(boxes.messages(), std::vector<Message>{TakenDate("2006-01-15 14:03:27")});
+    EXPECT_EQ(Shown(), "2006-01-15 14:03:27");
+
+    boxes.clear();
+    Type("2006-01-15 14:03:28");
+    QTest::mouseClick(&Ok(), Qt::LeftButton);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_TRUE(boxes.messages().empty());
+    EXPECT_EQ(dialog.GetDate(), taken + 1);
+}
+
+TEST_F(InsertImageDialogTest, RefusesTheCurrentTimeWhenAnEntryHoldsIt) {
+    const CTime opened = std::time(nullptr);
+    DateQuestion question = Offering("");
+    question.isTaken = [opened](CTime date) { return date >= opened; };
+    Open(question);
+    QTest::mouseClick(&Ok(), Qt::LeftButton);
+    EXPECT_TRUE(dialog.isVisible());
+    ASSERT_EQ(boxes.messages().size(), 1u);
+    EXPECT_THAT(boxes.messages().front().text, ::testing::StartsWith("The log already has an entry dated "));
+
+    boxes.clear();
+    Click(Custom());
+    Type("2006-02-03 04:05:06");
+    QTest::mouseClick(&Ok(), Qt::LeftButton);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(DateTimeText(dialog.GetDate()), "2006-02-03 04:05:06");
+}
+
+TEST_F(InsertImageDialogTest, SaysWhenTheCamerasSecondIsTaken) {
+    DateQuestion question = Offering("2006-01-15 14:03:28");
+    question.takenCameraDate = "2006-01-15 14:03:27";
+    Open(question);
+    const QLabel& note = *dialog.findChild<QLabel*>("takenNote");
+    EXPECT_TRUE(note.isVisible());
+    EXPECT_EQ(note.text().toStdString(),
+              "The camera's date 2006-01-15 14:03:27 is taken by another entry, so the next free second is offered.");
+    EXPECT_TRUE(Custom().isChecked());
+    EXPECT_EQ(Shown(), "2006-01-15 14:03:28");
+    // The whole note shows.
+    EXPECT_GE(note.height(), note.heightForWidth(note.width()));
+    testing::SaveScreenshot(dialog, "insert-image-taken-camera-date");
+    QTest::mouseClick(&Ok(), Qt::LeftButton);
+
+    Open("2006-01-15 14:03:27");
+    EXPECT_FALSE(note.isVisible());
+}
+
 TEST_F(InsertImageDialogTest, ChooseDateRunsTheDialogModallyEachTime) {
     const auto pressOkWhenOpen = [this] {
         QTimer::singleShot(0, &dialog, [this] {
@@ -207,11 +331,11 @@ TEST_F(InsertImageDialogTest, ChooseDateRunsTheDialogModallyEachTime) {
         });
     };
     pressOkWhenOpen();
-    EXPECT_EQ(dialog.ChooseDate("2006-01-15 14:03:27"), ParseDateTime("2006-01-15 14:03:27"));
+    EXPECT_EQ(dialog.ChooseDate(Offering("2006-01-15 14:03:27")), ParseDateTime("2006-01-15 14:03:27"));
     // A second run starts afresh: no camera date offers the current time.
     pressOkWhenOpen();
     const CTime before = std::time(nullptr);
-    const CTime chosen = dialog.ChooseDate("");
+    const CTime chosen = dialog.ChooseDate(Offering(""));
     EXPECT_GE(chosen, before);
     EXPECT_TRUE(Current().isChecked());
 }

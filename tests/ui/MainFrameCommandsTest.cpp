@@ -1,10 +1,12 @@
 // The toolbar's commands as the user gives them: Insert with its file chooser and date
 // dialog, Save, Delete, and the Save state after each.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <QCalendarWidget>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -98,6 +100,29 @@ TEST_F(MainFrameCommandsTest, InsertShowsTheNewEntryAndEnablesSave) {
     EXPECT_TRUE(std::filesystem::exists(databaseFolder() + "2006/01/15/140327t_harbour.jpg"));
     // Nothing is written to the log until Save.
     EXPECT_FALSE(std::filesystem::exists(databaseFolder() + "database.xml"));
+    EXPECT_TRUE(messages.messages().empty());
+}
+
+// Two photos of one burst: the second is offered the next second, and both are kept.
+TEST_F(MainFrameCommandsTest, InsertingTwoPhotosOfOneSecondKeepsBoth) {
+    WritePhoto(photo("burst.jpg"), 800, 600, "2006:01:15 14:03:27");
+    Start();
+    Insert(photo("harbour.jpg"));
+    std::string note;
+    WhenOpen<EntryFileDialog>([this](EntryFileDialog& chooser) { Choose(chooser, photo("burst.jpg")); });
+    WhenOpen<InsertImageDialog>([&note](InsertImageDialog& dialog) {
+        const QLabel* shown = dialog.findChild<QLabel*>("takenNote");
+        if (shown->isVisible()) note = shown->text().toStdString();
+        EXPECT_EQ(dialog.findChild<QLineEdit*>("dateEdit")->text(), "2006-01-15 14:03:28");
+        QTest::mouseClick(dialog.findChild<QPushButton*>("okButton"), Qt::LeftButton);
+    });
+    Click("insertAction");
+
+    EXPECT_THAT(note, ::testing::HasSubstr("2006-01-15 14:03:27 is taken"));
+    EXPECT_EQ(ListedTexts(), (std::vector<std::string>{"2006-01-15 14:03:27", "2006-01-15 14:03:28"}));
+    for (const char* file : {"140327_harbour.jpg", "140327t_harbour.jpg", "140328_burst.jpg", "140328t_burst.jpg"}) {
+        EXPECT_TRUE(std::filesystem::exists(databaseFolder() + "2006/01/15/" + file)) << file;
+    }
     EXPECT_TRUE(messages.messages().empty());
 }
 
