@@ -1,8 +1,6 @@
 #include "ui/CalendarPane.h"
 
 #include <QCalendarWidget>
-#include <QFile>
-#include <QImageReader>
 #include <QPainter>
 #include <QSignalBlocker>
 #include <QTextCharFormat>
@@ -13,6 +11,7 @@
 #include "store/LocalTime.h"
 #include "ui/EntryEditPane.h"
 #include "ui/ImagePreviewView.h"
+#include "ui/LogImage.h"
 #include "ui/MonthButtonHover.h"
 #include "ui/ThumbnailList.h"
 
@@ -43,12 +42,12 @@ CTime FirstTimeOnDays(QDate first, QDate last) {
     return day.isValid() && day <= last ? start : -1;
 }
 
-// The thumbnail stretched to the list's size; black when the file cannot be read.
-QPixmap ListThumbnail(const std::string& path) {
+// The thumbnail named below the database folder, stretched to the list's size; black
+// when the file cannot be read.
+QPixmap ListThumbnail(const std::string& databaseFolder, const std::string& name) {
     QImage thumbnail(kThumbnailSize, QImage::Format_RGB888);
     thumbnail.fill(Qt::black);
-    QImageReader reader(QFile::decodeName(path.c_str()));
-    const QImage loaded = reader.read();
+    const QImage loaded = ReadLogImage(databaseFolder, name);
     if (!loaded.isNull()) {
         QPainter painter(&thumbnail);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -110,7 +109,7 @@ int CalendarPane::ShowDay(CTime day) {
     for (const LogEntry& listed : entries) {
         LogEntry entry;
         context_->database->GetEntry(listed.key, entry);
-        auto* item = new QListWidgetItem(ListThumbnail(context_->settings->DataBaseDirPath + entry.thumbName),
+        auto* item = new QListWidgetItem(ListThumbnail(context_->settings->DataBaseDirPath, entry.thumbName),
                                          QString::fromStdString(listed.key));
         entryList_->addItem(item);
     }
@@ -148,7 +147,7 @@ void CalendarPane::OnEntryClick(QListWidgetItem* item) {
     context_->database->GetEntry(text, entry);
     editPane_->ShowEntry(entry);
     context_->currentDate = date;
-    previewView_->SetImage(context_->settings->DataBaseDirPath + entry.imageName);
+    previewView_->SetImage(context_->settings->DataBaseDirPath, entry.imageName);
     {
         const QSignalBlocker blocker(monthCalendar_);
         monthCalendar_->setSelectedDate(LocalDate(date));

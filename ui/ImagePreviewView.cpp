@@ -1,10 +1,10 @@
 #include "ui/ImagePreviewView.h"
 
-#include <QFile>
-#include <QImageReader>
 #include <QPainter>
 #include <QScrollBar>
 #include <algorithm>
+
+#include "ui/LogImage.h"
 
 namespace pixtora {
 namespace {
@@ -24,11 +24,10 @@ ImagePreviewView::ImagePreviewView(QWidget* parent) : QAbstractScrollArea(parent
     viewport()->setAutoFillBackground(false);
 }
 
-int ImagePreviewView::SetImage(const std::string& path) {
+int ImagePreviewView::SetImage(const std::string& databaseFolder, const std::string& name) {
     previewImage_ = QImage();
-    if (!path.empty()) {
-        QImageReader reader(QFile::decodeName(path.c_str()));
-        const QImage loaded = reader.read();
+    if (!name.empty()) {
+        const QImage loaded = ReadLogImage(databaseFolder, name);
         if (!loaded.isNull()) previewImage_ = loaded.convertToFormat(QImage::Format_RGB888);
     }
     horizontalScrollBar()->setValue(0);

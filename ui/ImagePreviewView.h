@@ -18,10 +18,10 @@ public:
     // An empty preview.
     explicit ImagePreviewView(QWidget* parent = nullptr);
 
-    // Shows the image in the file at path and scrolls back to its top left corner; an
-    // empty path clears the pane, a file that cannot be read shows the background
-    // alone. Returns 1.
-    int SetImage(const std::string& path);
+    // Shows the log's image named below the database folder and scrolls back to its top
+    // left corner; an empty name clears the pane, a file that cannot be read shows the
+    // background alone. Returns 1.
+    int SetImage(const std::string& databaseFolder, const std::string& name);
 
     // Where the image's top left corner lies in the scrolled content, in device
     // pixels, for the image shown now and the pane's size now.

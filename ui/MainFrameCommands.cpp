@@ -24,7 +24,7 @@ void MainFrame::OnAddEntry() {
     if (!entry) return;
 
     calendarPane_->ShowDay(entry->date);
-    previewView_->SetImage(settings_->DataBaseDirPath + entry->imageName);
+    previewView_->SetImage(settings_->DataBaseDirPath, entry->imageName);
     editPane_->ShowEntry(*entry);
     // Only images from the earliest unpublished date on are uploaded by the next publish;
     // 0 means every image is still to go (never published, or Re-Publish Everything was
@@ -50,7 +50,7 @@ int MainFrame::OnDeleteEntry() {
     EnableSave(true);
     calendarPane_->ShowDay(*appContext_.currentDate);
     editPane_->ClearEntry();
-    previewView_->SetImage("");
+    previewView_->SetImage(settings_->DataBaseDirPath, "");
     return 1;
 }
 

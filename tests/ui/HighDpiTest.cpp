@@ -39,13 +39,12 @@ class PreviewAtScaleTwo : public HighDpiTest {
 protected:
     // Shows the preview with a viewport of the given size in pixels and the image.
     void Show(QSize pane, const QImage& image) {
-        const std::string path = (dir.path() / "image.png").string();
-        ASSERT_TRUE(image.save(QString::fromStdString(path), "PNG"));
+        ASSERT_TRUE(image.save(QString::fromStdString((dir.path() / "image.png").string()), "PNG"));
         const int frame = 2 * view.frameWidth();
         view.resize(pane + QSize(frame, frame));
         view.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
-        view.SetImage(path);
+        view.SetImage(dir.path().string() + "/", "image.png");
     }
     // The viewport as drawn now, one entry per device pixel.
     QImage Drawn() { return view.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32); }

@@ -6,7 +6,13 @@
 #include <QImage>
 #include <QScrollBar>
 #include <QTest>
+#include <chrono>
+#include <fcntl.h>
 #include <filesystem>
+#include <future>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 #include "tests/support/TempDir.h"
 #include "ui/ImagePreviewView.h"
@@ -21,10 +27,10 @@ protected:
     ImagePreviewViewTest() {
         QImage image(500, 375, QImage::Format_RGB888);
         image.fill(Qt::red);
-        image.save(QString::fromStdString(imagePath()), "JPEG", 100);
+        image.save(QString::fromStdString(folder() + "image.jpg"), "JPEG", 100);
     }
 
-    std::string imagePath() const { return (dir.path() / "image.jpg").string(); }
+    std::string folder() const { return dir.path().string() + "/"; }
 
     // Shows the view with a viewport of the given size.
     void ShowPane(QSize pane) {
@@ -58,7 +64,7 @@ TEST_F(ImagePreviewViewTest, CentresAnImageSmallerThanThePane) {
     };
     // An odd remainder puts the extra pixel on the left and at the top.
     const PaneCase cases[] = {{{700, 450}, {100, 38}}, {{701, 451}, {101, 38}}, {{500, 375}, {0, 0}}};
-    view.SetImage(imagePath());
+    view.SetImage(folder(), "image.jpg");
     for (const PaneCase& c : cases) {
         SCOPED_TRACE(std::to_string(c.pane.width()) + "x" + std::to_string(c.pane.height()));
         ShowPane(c.pane);
@@ -74,7 +80,7 @@ TEST_F(ImagePreviewViewTest, CentresAnImageSmallerThanThePane) {
 }
 
 TEST_F(ImagePreviewViewTest, EveryPartOfALargerImageCanBeScrolledIntoView) {
-    view.SetImage(imagePath());
+    view.SetImage(folder(), "image.jpg");
     ShowPane({300, 200});
     const QSize pane = view.viewport()->size();
     EXPECT_EQ(view.ImagePosition(), QPoint(0, 0));
@@ -86,20 +92,40 @@ TEST_F(ImagePreviewViewTest, EveryPartOfALargerImageCanBeScrolledIntoView) {
     view.verticalScrollBar()->setValue(view.verticalScrollBar()->maximum());
     EXPECT_EQ(DrawnImage(), QRect(QPoint(0, 0), pane));
     // A new image starts at its top left corner again.
-    view.SetImage(imagePath());
+    view.SetImage(folder(), "image.jpg");
     EXPECT_EQ(view.horizontalScrollBar()->value(), 0);
     EXPECT_EQ(view.verticalScrollBar()->value(), 0);
 }
 
-TEST_F(ImagePreviewViewTest, EmptyPathAndUnreadableFilesShowTheBackgroundAlone) {
+// A received log may name anything as an image: what is not a regular file inside the
+// database folder is never opened, so nothing from elsewhere is shown and a FIFO cannot
+// hold the window.
+TEST_F(ImagePreviewViewTest, EmptyNameAndUnreadableFilesShowTheBackgroundAlone) {
+    TempDir outside;
     WriteFile(dir.path() / "broken.jpg", "not a picture");
-    const std::string paths[] = {"", (dir.path() / "missing.jpg").string(), (dir.path() / "broken.jpg").string()};
+    std::filesystem::copy_file(dir.path() / "image.jpg", outside.path() / "private.jpg");
+    std::filesystem::create_symlink(outside.path() / "private.jpg", dir.path() / "absolute.jpg");
+    std::filesystem::create_symlink("../" + outside.path().filename().string() + "/private.jpg",
+                                    dir.path() / "relative.jpg");
+    ASSERT_EQ(::mkfifo((dir.path() / "fifo.jpg").c_str(), 0600), 0);
+    const std::string names[] = {"", "missing.jpg", "broken.jpg", "absolute.jpg", "relative.jpg", "fifo.jpg"};
     ShowPane({300, 200});
-    for (const std::string& path : paths) {
-        SCOPED_TRACE(path);
-        view.SetImage(imagePath());
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        view.SetImage(folder(), "image.jpg");
         EXPECT_FALSE(DrawnImage().isEmpty());
-        EXPECT_EQ(view.SetImage(path), 1);
+        // Were the FIFO opened, a writer coming by after ten seconds would let it go.
+        std::promise<void> shown;
+        std::thread writer([fifo = dir.path() / "fifo.jpg", done = shown.get_future()] {
+            if (done.wait_for(std::chrono::seconds(10)) == std::future_status::ready) return;
+            const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) ::close(fd);
+        });
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(view.SetImage(folder(), name), 1);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+        shown.set_value();
+        writer.join();
         EXPECT_TRUE(DrawnImage().isEmpty());
         const QImage drawn = view.viewport()->grab().toImage();
         EXPECT_EQ(drawn.pixelColor(drawn.width() / 2, drawn.height() / 2), kBackground);
