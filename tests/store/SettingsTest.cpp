@@ -103,6 +103,16 @@ void ExpectSameStoredFields(const Settings& actual, const Settings& expected) {
     EXPECT_EQ(actual.ThumbImageWidth, expected.ThumbImageWidth);
 }
 
+// One warning box: the key was kept aside at kept, and the FTP password must be typed again.
+void ExpectToldOnceOfTheKeptKey(const testing::RecordedMessages& boxes, const std::filesystem::path& kept) {
+    ASSERT_EQ(boxes.messages().size(), 1u);
+    const Message box = boxes.messages()[0];
+    EXPECT_NE(box.text.find("FTP password"), std::string::npos) << box.text;
+    EXPECT_NE(box.text.find(kept.string()), std::string::npos) << box.text;
+    EXPECT_EQ(box.caption, "Pixtora");
+    EXPECT_EQ(box.icon, MessageIcon::Warning);
+}
+
 TEST_F(SettingsStore, ANewRecordHoldsTheDefaults) {
     const Settings settings;
     EXPECT_EQ(settings.EarliestNotPublished, 0);
@@ -492,12 +502,7 @@ TEST_F(SettingsStore, ADamagedProtectionKeyIsKeptAsideAndTheUserToldOnce) {
     EXPECT_EQ(ReadFile(kept), truncated);
     EXPECT_EQ(ReadFile(keyFile).size(), 32u);
     EXPECT_EQ(ModeOf(keyFile), 0600u);
-    ASSERT_EQ(boxes.messages().size(), 1u);
-    const Message box = boxes.messages()[0];
-    EXPECT_NE(box.text.find("FTP password"), std::string::npos) << box.text;
-    EXPECT_NE(box.text.find(kept.string()), std::string::npos) << box.text;
-    EXPECT_EQ(box.caption, "Pixtora");
-    EXPECT_EQ(box.icon, MessageIcon::Warning);
+    ExpectToldOnceOfTheKeptKey(boxes, kept);
 
     // Told once; the password typed again is protected with the new key.
     Settings again = Loaded();
@@ -542,12 +547,7 @@ TEST_F(SettingsStore, AnUntrustedProtectionKeyIsKeptAsideAndTheUserTold) {
         EXPECT_EQ(std::filesystem::is_symlink(kept), c.keptIsLink);
         EXPECT_FALSE(std::filesystem::is_symlink(keyFile));
         EXPECT_EQ(ModeOf(keyFile), 0600u);
-        ASSERT_EQ(boxes.messages().size(), 1u);
-        const Message box = boxes.messages()[0];
-        EXPECT_NE(box.text.find("FTP password"), std::string::npos) << box.text;
-        EXPECT_NE(box.text.find(kept.string()), std::string::npos) << box.text;
-        EXPECT_EQ(box.caption, "Pixtora");
-        EXPECT_EQ(box.icon, MessageIcon::Warning);
+        ExpectToldOnceOfTheKeptKey(boxes, kept);
     }
 }
 
