@@ -120,13 +120,13 @@ bool IsUtf8(const char* encoding) { return strcasecmp(encoding, "UTF-8") == 0 ||
 
 }  // namespace
 
-DocumentCopy CopyWithEncodableCdata(xmlDocPtr document, const char* encoding) {
+OwnedDocument CopyWithEncodableCdata(xmlDocPtr document, const char* encoding) {
     if (IsUtf8(encoding)) return nullptr;
     Repertoire repertoire(encoding);
     const auto needsSplit = [&repertoire](xmlNodePtr section) { return !repertoire.HoldsAll(Content(section)); };
     const std::vector<xmlNodePtr> sections = CdataSections(document);
     if (std::none_of(sections.begin(), sections.end(), needsSplit)) return nullptr;
-    DocumentCopy copy(xmlCopyDoc(document, 1));
+    OwnedDocument copy(xmlCopyDoc(document, 1));
     if (!copy) throw std::bad_alloc();
     for (xmlNodePtr section : CdataSections(copy.get())) {
         if (needsSplit(section)) SplitSection(section, repertoire);

@@ -5,21 +5,14 @@
 // reads back as that text. Such characters have to stand outside the section, as text,
 // which a save writes as character references.
 
-#include <libxml/tree.h>
-
-#include <memory>
+#include "platform/xml/XmlOwnership.h"
 
 namespace pixtora::xml_detail {
-
-struct DocumentFree {
-    void operator()(xmlDocPtr document) const { xmlFreeDoc(document); }
-};
-using DocumentCopy = std::unique_ptr<xmlDoc, DocumentFree>;
 
 // A copy of document to be written in `encoding`, in which every CDATA section that holds
 // characters the encoding cannot hold is cut into sections and texts: each such run of
 // characters becomes a text between the sections. Empty when no section needs it, which
 // is always the case for UTF-8.
-DocumentCopy CopyWithEncodableCdata(xmlDocPtr document, const char* encoding);
+OwnedDocument CopyWithEncodableCdata(xmlDocPtr document, const char* encoding);
 
 }  // namespace pixtora::xml_detail

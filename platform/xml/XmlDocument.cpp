@@ -12,6 +12,7 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/xml/EncodableCdata.h"
+#include "platform/xml/EntitySubstitution.h"
 #include "platform/xml/Utf8.h"
 #include "platform/xml/XmlOwnership.h"
 
@@ -63,9 +64,18 @@ xmlDocPtr NewEmptyDocument() {
     return document;
 }
 
+// A parsed document with its entities substituted; null when the parser refused the text
+// or the entities would expand beyond the parser's bound.
+xmlDocPtr Substituted(xmlDocPtr parsed, std::size_t sourceBytes) {
+    xml_detail::OwnedDocument document(parsed);
+    if (document && !xml_detail::SubstituteEntities(document.get(), sourceBytes)) document.reset();
+    return document.release();
+}
+
 xmlDocPtr ParseText(std::string_view text) {
     xml_detail::InitialiseLibraries();
-    xmlDocPtr document = xmlReadMemory(text.data(), static_cast<int>(text.size()), nullptr, nullptr, kParseOptions);
+    xmlDocPtr document = Substituted(
+        xmlReadMemory(text.data(), static_cast<int>(text.size()), nullptr, nullptr, kParseOptions), text.size());
     if (document != nullptr) xml_detail::RegisterDocument(document, StartsWithDeclaration(text));
     return document;
 }
@@ -89,18 +99,23 @@ public:
         return length > 0 && StartsWithDeclaration(std::string_view(head, static_cast<std::size_t>(length)));
     }
 
+    // The number of bytes read so far.
+    std::size_t bytesRead() const { return bytesRead_; }
+
     // Hands libxml2 the next piece of the file: the bytes read, 0 at its end, -1 on error.
     static int Read(void* context, char* buffer, int length) {
-        const int fd = static_cast<OpenFile*>(context)->fd_;
+        auto* self = static_cast<OpenFile*>(context);
         ssize_t read = 0;
         do {
-            read = ::read(fd, buffer, static_cast<std::size_t>(length));
+            read = ::read(self->fd_, buffer, static_cast<std::size_t>(length));
         } while (read < 0 && errno == EINTR);
+        if (read > 0) self->bytesRead_ += static_cast<std::size_t>(read);
         return static_cast<int>(read);
     }
 
 private:
     int fd_;
+    std::size_t bytesRead_ = 0;
 };
 
 // Parses the file as libxml2 reads it piece by piece, so that its text is never held
@@ -110,7 +125,8 @@ xmlDocPtr ParseFile(const std::string& path) {
     if (!file.isOpen()) return nullptr;
     const bool declaration = file.startsWithDeclaration();
     xml_detail::InitialiseLibraries();
-    xmlDocPtr document = xmlReadIO(OpenFile::Read, nullptr, &file, path.c_str(), nullptr, kParseOptions);
+    xmlDocPtr document =
+        Substituted(xmlReadIO(OpenFile::Read, nullptr, &file, path.c_str(), nullptr, kParseOptions), file.bytesRead());
     if (document != nullptr) xml_detail::RegisterDocument(document, declaration);
     return document;
 }
@@ -161,7 +177,7 @@ bool Serialise(xmlDocPtr document, const ByteSink& sink) {
     const bool declaration = xml_detail::HasDeclaration(document);
     const char* encoding =
         declaration && document->encoding != nullptr ? reinterpret_cast<const char*>(document->encoding) : "UTF-8";
-    const xml_detail::DocumentCopy encodable = xml_detail::CopyWithEncodableCdata(document, encoding);
+    const xml_detail::OwnedDocument encodable = xml_detail::CopyWithEncodableCdata(document, encoding);
     SavedTextSink saved(sink);
     xmlSaveCtxtPtr context =
         xmlSaveToIO(SavedTextSink::Write, nullptr, &saved, encoding, declaration ? 0 : XML_SAVE_NO_DECL);

@@ -111,7 +111,10 @@ public:
 
     // Replaces the content with the file at path; false when it is missing or not
     // well-formed (the document is then empty). White-space-only text between
-    // elements is dropped; nothing is fetched from the network.
+    // elements is dropped; nothing is fetched from the network, and no external entity
+    // or document type is read. Internal entities are substituted here, once, so no
+    // later read expands anything; a file whose entities would expand beyond the
+    // parser's bound is refused as not well-formed.
     bool load(const std::string& path);
     // As load, from a text.
     bool loadXml(std::string_view text);

@@ -9,9 +9,16 @@
 #include <libxml/tree.h>
 #include <libxslt/xsltInternals.h>
 
+#include <memory>
 #include <string>
 
 namespace pixtora::xml_detail {
+
+struct DocumentFree {
+    void operator()(xmlDocPtr document) const { xmlFreeDoc(document); }
+};
+// A libxml2 document that no handle knows of, freed with the pointer.
+using OwnedDocument = std::unique_ptr<xmlDoc, DocumentFree>;
 
 // Initialises libxml2 and libxslt once per process.
 void InitialiseLibraries();

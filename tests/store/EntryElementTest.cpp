@@ -79,8 +79,6 @@ TEST(EntryElement, NoticesEveryOtherForm) {
             "<image><src type=\"default\" name=\"m.jpg\" height=\"375\" width=\"500\"/></image></entry>",
         "<entry " + key + ">" + caption + texts + "</entry>",
         "<entry date=\"2006-01-01 10:00:00\">" + caption + texts + image + image + "</entry>",
-        "<!DOCTYPE entry [<!ENTITY m \"M\">]><entry " + key + ">" + caption +
-            "<title>t</title><cameramake>&m;</cameramake><author>A</author>" + image + "</entry>",
     };
     for (const std::string& form : forms) {
         SCOPED_TRACE(form);
@@ -91,12 +89,20 @@ TEST(EntryElement, NoticesEveryOtherForm) {
         EXPECT_FALSE(IsBuiltForm(document.documentElement(), read));
     }
     // The same element in the form the builder makes is known, so the cases above fail
-    // for their difference alone.
-    XmlDocument document;
-    ASSERT_TRUE(document.loadXml("<entry " + key + ">" + caption + texts + image + "</entry>"));
-    LogEntry read;
-    ReadEntryElement(document.documentElement(), read);
-    EXPECT_TRUE(IsBuiltForm(document.documentElement(), read));
+    // for their difference alone; an entity is read as its text when the log is loaded.
+    const std::string builtForms[] = {
+        "<entry " + key + ">" + caption + texts + image + "</entry>",
+        "<!DOCTYPE entry [<!ENTITY m \"M\">]><entry " + key + ">" + caption +
+            "<title>t</title><cameramake>&m;</cameramake><author>A</author>" + image + "</entry>",
+    };
+    for (const std::string& form : builtForms) {
+        SCOPED_TRACE(form);
+        XmlDocument document;
+        ASSERT_TRUE(document.loadXml(form));
+        LogEntry read;
+        ReadEntryElement(document.documentElement(), read);
+        EXPECT_TRUE(IsBuiltForm(document.documentElement(), read));
+    }
 }
 
 // A save moves the entries that are in the form it writes into their places, so the
