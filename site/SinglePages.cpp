@@ -8,6 +8,7 @@ int SiteRenderer::RenderSingle(std::string out, std::string outext) {
         const XmlDocument stylesheet = LoadStylesheet("single_page.xsl");
         const XmlDocument& log = database->document();
         for (const EntryIndex::Entry& entry : Entries(log).entries()) {
+            if (Stopped()) break;
             const CTime t = EntryTime(entry);
             XmlDocument page = NewPage(false);
             XmlNode root = page.documentElement();

@@ -2,13 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "tests/support/TempDir.h"
+#include "tests/support/Watchdog.h"
 
 namespace pixtora {
 namespace {
 
+using testing::FinishWithin;
 using testing::ReadFile;
 using testing::TempDir;
 using testing::WriteFile;
@@ -452,6 +457,67 @@ TEST(XmlTransform, FailsOnBadStylesheetsAndRuntimeErrors) {
         "<xsl:template match=\"/\"><xsl:message terminate=\"yes\">stop</xsl:message></xsl:template>"
         "</xsl:stylesheet>");
     EXPECT_FALSE(page.transformNode(terminating).has_value());
+}
+
+// Templates that call themselves twice, 40 deep: 2^40 calls, days of work.
+const char* const kExponential =
+    "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
+    "<xsl:template match=\"/\"><p><xsl:call-template name=\"twice\"><xsl:with-param name=\"n\" select=\"40\"/>"
+    "</xsl:call-template></p></xsl:template><xsl:template name=\"twice\"><xsl:param name=\"n\"/>"
+    "<xsl:if test=\"$n &gt; 0\"><xsl:call-template name=\"twice\"><xsl:with-param name=\"n\" select=\"$n - 1\"/>"
+    "</xsl:call-template><xsl:call-template name=\"twice\"><xsl:with-param name=\"n\" select=\"$n - 1\"/>"
+    "</xsl:call-template></xsl:if></xsl:template></xsl:stylesheet>";
+
+// The budget counts both the stylesheet's instructions and its XPath steps: each kind
+// alone runs into it.
+TEST(XmlTransform, EndsATransformationThatRunsPastItsBudget) {
+    const XmlDocument page = Parse("<page><n/><n/><n/><n/><n/><n/><n/><n/><n/><n/></page>");
+    const struct {
+        const char* name;
+        std::string stylesheet;
+    } cases[] = {
+        {"instructions", kExponential},
+        {"XPath steps",
+         "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
+         "<xsl:template match=\"/\"><p><xsl:value-of select=\"count(//n[count(//n[count(//n[count(//n[count(//n)"
+         "])])])])\"/></p></xsl:template></xsl:stylesheet>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const XmlDocument stylesheet = Parse(c.stylesheet);
+        const std::chrono::duration<double> took = FinishWithin(std::chrono::seconds(120), c.name, [&] {
+            EXPECT_FALSE(page.transformNode(stylesheet, {}, {100000, {}}).has_value());
+        });
+        EXPECT_LT(took, std::chrono::seconds(10)) << "a budget of 100,000 takes well under a second";
+    }
+    // Within its budget a stylesheet works as without one.
+    EXPECT_TRUE(page.transformNode(Parse(cases[1].stylesheet)).has_value());
+    EXPECT_EQ(page.transformNode(Parse(kStylesheet), {}, {1000, {}}), page.transformNode(Parse(kStylesheet)));
+}
+
+// What ends a transformation early is asked before each instruction, on the thread that
+// runs it; another thread can end it through an atomic flag.
+TEST(XmlTransform, EndsATransformationWhenAskedTo) {
+    const XmlDocument page = Parse("<page/>");
+    const XmlDocument stylesheet = Parse(kExponential);
+    int asked = 0;
+    EXPECT_FALSE(page.transformNode(stylesheet, {}, {kTransformOperations, [&] { return ++asked < 1000; }}));
+    EXPECT_EQ(asked, 1000);
+
+    std::atomic<bool> running = true;
+    std::chrono::steady_clock::time_point stopped;
+    std::thread user([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        stopped = std::chrono::steady_clock::now();
+        running = false;
+    });
+    FinishWithin(std::chrono::seconds(60), "a transformation after it was asked to end", [&] {
+        EXPECT_FALSE(page.transformNode(stylesheet, {}, {kTransformOperations, [&] { return running.load(); }}));
+    });
+    user.join();
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - stopped;
+    // Generous for a loaded machine; it ends at the next instruction.
+    EXPECT_LT(took, std::chrono::seconds(5));
 }
 
 TEST(XmlTransform, StylesheetsCannotWriteFiles) {

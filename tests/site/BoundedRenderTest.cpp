@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "tests/site/SiteFixture.h"
+#include "tests/support/Watchdog.h"
 
 namespace pixtora::testing {
 namespace {
@@ -137,6 +138,38 @@ TEST_F(BoundedRenderTest, AStylesheetsEntitiesReachThePageAsText) {
               "</xsl:template></xsl:stylesheet>");
     renderer->RenderAll();
     EXPECT_EQ(ReadFile(settings.OutputDirPath + "index.html"), "<p title=\"\xC2\xA9 Anna\">\xC2\xA9 Anna 2006</p>\r\n");
+}
+
+// Templates that call themselves twice, 40 deep: 2^40 calls, days of work.
+const char* const kExponential =
+    "<xsl:template match=\"/\"><p><xsl:call-template name=\"twice\"><xsl:with-param name=\"n\" select=\"40\"/>"
+    "</xsl:call-template></p></xsl:template><xsl:template name=\"twice\"><xsl:param name=\"n\"/>"
+    "<xsl:if test=\"$n &gt; 0\"><xsl:call-template name=\"twice\"><xsl:with-param name=\"n\" select=\"$n - 1\"/>"
+    "</xsl:call-template><xsl:call-template name=\"twice\"><xsl:with-param name=\"n\" select=\"$n - 1\"/>"
+    "</xsl:call-template></xsl:if></xsl:template>";
+
+// A stylesheet that runs past its budget fails as any stylesheet that gives no page:
+// each of its pages is skipped and named in the log, one box says so, and the other
+// pages are made.
+TEST_F(BoundedRenderTest, AStylesheetThatRunsPastItsBudgetSkipsItsPagesOnly) {
+    LoadDates({"2006-01-11 10:00:00", "2006-01-10 10:00:00"});
+    WriteStylesheet("single_page.xsl", kExponential);
+    renderer->transformOperations = 100000;
+    const std::chrono::duration<double> took =
+        FinishWithin(std::chrono::seconds(120), "rendering with a stylesheet past its budget", [&] { renderer->RenderAll(); });
+    std::printf("rendering with a stylesheet past a budget of 100,000 operations: %.3f s\n", took.count());
+    EXPECT_LT(took, kBounded);
+
+    EXPECT_THAT(progress.lines, ::testing::IsSupersetOf({
+                                    "Skipped 2006/01/11/100000.html: the stylesheet single_page.xsl gave no page.",
+                                    "Skipped 2006/01/10/100000.html: the stylesheet single_page.xsl gave no page.",
+                                }));
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"RenderSingle() The stylesheet single_page.xsl gave no page for "
+                                                "2006/01/11/100000.html. The pages it cannot make are skipped and "
+                                                "named in the log."});
+    EXPECT_EQ(RemotePaths(), (std::vector<std::string>{"index.html", "2006/01/11/index.html", "2006/01/10/index.html",
+                                                        "2006/03.html", "2006/01/index.html", "rss.xml", "style.css",
+                                                        "images/logo.gif"}));
 }
 
 }  // namespace
