@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <libxml/parser.h>
+#include <libxml/xmlerror.h>
 #include <libxml/xmlsave.h>
 #include <unistd.h>
 
@@ -171,20 +172,49 @@ private:
     std::exception_ptr error_;
 };
 
+// Notes whether libxml2 raises an error on this thread while it lives. libxml2 reports
+// some failures of its writing (an output buffer it could not grow, a conversion that
+// failed) only so, and goes on with the rest of the text.
+class RaisedErrors {
+public:
+    RaisedErrors() : previous_(xmlStructuredError), previousContext_(xmlStructuredErrorContext) {
+        xmlSetStructuredErrorFunc(this, Note);
+    }
+    ~RaisedErrors() { xmlSetStructuredErrorFunc(previousContext_, previous_); }
+    RaisedErrors(const RaisedErrors&) = delete;
+    RaisedErrors& operator=(const RaisedErrors&) = delete;
+
+    // True once an error was raised.
+    bool any() const { return raised_; }
+
+private:
+    static void Note(void* context, xmlErrorPtr error) {
+        if (error == nullptr || error->level >= XML_ERR_ERROR) static_cast<RaisedErrors*>(context)->raised_ = true;
+    }
+
+    xmlStructuredErrorFunc previous_;
+    void* previousContext_;
+    bool raised_ = false;
+};
+
 // Writes a document as a log is saved: with its declaration and in its declared encoding
-// when it has one, else in UTF-8 without one; false when the sink failed.
+// when it has one, else in UTF-8 without one. A declared encoding the save cannot write
+// every character in is replaced by UTF-8, and the declaration then says so. False when
+// any step of the writing failed: the sink, the conversion or libxml2 itself.
 bool Serialise(xmlDocPtr document, const ByteSink& sink) {
     const bool declaration = xml_detail::HasDeclaration(document);
-    const char* encoding =
+    const char* declared =
         declaration && document->encoding != nullptr ? reinterpret_cast<const char*>(document->encoding) : "UTF-8";
+    const char* encoding = xml_detail::CanWriteIn(document, declared) ? declared : "UTF-8";
     const xml_detail::OwnedDocument encodable = xml_detail::CopyWithEncodableCdata(document, encoding);
     SavedTextSink saved(sink);
+    const RaisedErrors errors;
     xmlSaveCtxtPtr context =
         xmlSaveToIO(SavedTextSink::Write, nullptr, &saved, encoding, declaration ? 0 : XML_SAVE_NO_DECL);
     if (context == nullptr) return false;
-    xmlSaveDoc(context, encodable ? encodable.get() : document);
-    xmlSaveClose(context);
-    return saved.Complete();
+    const long written = xmlSaveDoc(context, encodable ? encodable.get() : document);
+    const int closed = xmlSaveClose(context);
+    return saved.Complete() && written >= 0 && closed >= 0 && !errors.any();
 }
 
 }  // namespace

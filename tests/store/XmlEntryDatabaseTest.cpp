@@ -121,6 +121,53 @@ TEST_F(EntryDatabaseTest, KeepsCaptionsWhateverEncodingTheLogDeclares) {
     EXPECT_TRUE(boxes.messages().empty());
 }
 
+// A log may name its encoding in a spelling the parser reads but the save cannot check
+// characters against, such as "Latin-1", or an encoding without the "#" of a character
+// reference (ISO 646-FR, which libxml2 then failed to write at all). Such a log is saved
+// in UTF-8 and says so; an encoding the save knows keeps its name. Either way the log
+// loads back with every entry and every character, the euro sign of a new title too.
+TEST_F(EntryDatabaseTest, ALogSavesInAnEncodingItCanCheckCharacterByCharacter) {
+    const struct {
+        const char* declared;
+        const char* savedAs;
+    } cases[] = {
+        {"Latin-1", "UTF-8"},        {"ISO_8859_1", "UTF-8"}, {"US_ASCII", "UTF-8"},
+        {"windows1252", "UTF-8"},    {"ISO-8859-1", "ISO-8859-1"}, {"US-ASCII", "US-ASCII"},
+        {"windows-1252", "windows-1252"}, {"ISO646-FR", "UTF-8"},
+    };
+    // Written with the characters all of these encodings hold alike.
+    const std::string entries =
+        "<log><entry date=\"2006-01-05 10:00:00\"><caption>Cafe &amp; more</caption><title>Cafe &lt;1&gt;</title>"
+        "<cameramake>Canon</cameramake><author>Renee</author><image><src type=\"default\" "
+        "name=\"2006/01/05/100000.jpg\"/><src type=\"thumb\" name=\"2006/01/05/100000t.jpg\"/></image></entry></log>";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.declared);
+        boxes.clear();
+        WriteFile(path(), std::string("<?xml version=\"1.0\" encoding=\"") + c.declared + "\"?>\n" + entries);
+        database.LoadDatabase(path());
+        LogEntry loaded;
+        ASSERT_EQ(database.GetEntry("2006-01-05 10:00:00", loaded), 1);
+        LogEntry added = Entry("2006-01-06 10:00:00", "Prix 5 \xE2\x82\xAC");
+        added.caption = "5 \xE2\x82\xAC ]]> \xE4\xB8\xAD";
+        database.StoreEntry(added);
+        database.SaveDatabase(path());
+        EXPECT_EQ(ReadFile(path()).rfind(std::string("<?xml version=\"1.0\" encoding=\"") + c.savedAs + "\"?>", 0), 0u);
+
+        database.LoadDatabase(path());
+        EXPECT_EQ(Keys(), (std::vector<std::string>{"2006-01-06 10:00:00", "2006-01-05 10:00:00"}));
+        LogEntry read;
+        ASSERT_EQ(database.GetEntry(added.date, read), 1);
+        EXPECT_EQ(read.title, added.title);
+        EXPECT_EQ(read.caption, added.caption);
+        ASSERT_EQ(database.GetEntry(loaded.date, read), 1);
+        EXPECT_EQ(read.title, "Cafe <1>");
+        EXPECT_EQ(read.caption, "Cafe & more");
+        EXPECT_EQ(read.cameraMake, "Canon");
+        EXPECT_EQ(read.author, "Renee");
+        EXPECT_TRUE(boxes.messages().empty());
+    }
+}
+
 TEST_F(EntryDatabaseTest, SavesNewestFirstAndCollapsesEntriesWithOneKey) {
     database.StoreEntry(Entry("2006-01-05 10:00:00", "A"));
     database.StoreEntry(Entry("2006-03-01 10:00:00", "B"));
