@@ -108,9 +108,9 @@ bool IsBuiltSource(const XmlNode& source, const char* type, const std::string& n
 
 std::string EntryKeyQuery(const std::string& key) { return "log/entry[@date = \"" + key + "\"]"; }
 
-XmlNode BuildEntryElement(const XmlDocument& document, const LogEntry& entry) {
+XmlNode BuildEntryElement(const XmlDocument& document, const LogEntry& entry, const std::string& key) {
     XmlNode element = document.createElement("entry");
-    element.setAttribute("date", DateTimeText(entry.date));
+    element.setAttribute("date", key);
     XmlNode caption = element.appendChild(document.createElement("caption"));
     AppendCaptionSections(document, caption, entry.caption);
     AppendTextElement(document, element, "title", entry.title);
@@ -134,9 +134,9 @@ void ReadEntryElement(const XmlNode& element, LogEntry& entry) {
     ReadSource(FindImageSource(element, "thumb"), entry.thumbName, entry.thumbHeight, entry.thumbWidth);
 }
 
-bool IsBuiltForm(const XmlNode& element, const LogEntry& entry) {
+bool IsBuiltForm(const XmlNode& element, const LogEntry& entry, const std::string& key) {
     if (!element.isPlainElement() || element.name() != "entry") return false;
-    if (!element.hasAttributes({{"date", DateTimeText(entry.date)}})) return false;
+    if (!element.hasAttributes({{"date", key}})) return false;
     const XmlNode caption = element.firstChild();
     if (!IsBareElement(caption, "caption") || !HoldsCaptionSections(caption, entry.caption)) return false;
     const XmlNode title = caption.nextSibling();

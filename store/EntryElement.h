@@ -11,13 +11,14 @@ namespace pixtora {
 // The query that selects the entries whose key is the given date text.
 std::string EntryKeyQuery(const std::string& key);
 
-// A new entry element of document for the record, in no tree yet: the date attribute,
-// caption (CDATA), title, cameramake, author and the image's two sources.
-XmlNode BuildEntryElement(const XmlDocument& document, const LogEntry& entry);
+// A new entry element of document for the record under its key text (the DateTimeText
+// of its date for a new entry), in no tree yet: the date attribute, caption (CDATA),
+// title, cameramake, author and the image's two sources.
+XmlNode BuildEntryElement(const XmlDocument& document, const LogEntry& entry, const std::string& key);
 
-// Whether the element is, node for node, what BuildEntryElement makes of the entry, so
-// that a save writes the same bytes for it as for a new one built from the entry.
-bool IsBuiltForm(const XmlNode& element, const LogEntry& entry);
+// Whether the element is, node for node, what BuildEntryElement makes of the entry under
+// that key, so that a save writes the same bytes for it as for a new one built from it.
+bool IsBuiltForm(const XmlNode& element, const LogEntry& entry, const std::string& key);
 
 // Fills entry from an entry element: the date as its columns give it, the four texts
 // and the image fields found. Raises ShortError with the reading's messages, or

@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/xml/TextNodes.h"
 #include "platform/xml/Utf8.h"
 
 namespace pixtora::xml_detail {
@@ -117,11 +118,7 @@ void SplitSection(xmlNodePtr section, Repertoire& repertoire) {
             if (repertoire.Holds(text.substr(end, length)) != held) break;
             end += length;
         }
-        const auto* run = reinterpret_cast<const xmlChar*>(text.data() + start);
-        const int size = static_cast<int>(end - start);
-        xmlNodePtr piece = held ? xmlNewCDataBlock(section->doc, run, size) : xmlNewDocTextLen(section->doc, run, size);
-        if (piece == nullptr) throw std::bad_alloc();
-        LinkBefore(section, piece);
+        LinkBefore(section, NewTextNode(section->doc, text.substr(start, end - start), held));
         start = end;
     }
     xmlUnlinkNode(section);

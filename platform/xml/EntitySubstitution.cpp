@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/xml/TextNodes.h"
+
 namespace pixtora::xml_detail {
 namespace {
 
@@ -127,9 +129,7 @@ private:
         attribute->children = nullptr;
         attribute->last = nullptr;
         if (value.empty()) return true;
-        xmlNodePtr text =
-            xmlNewDocTextLen(document_, reinterpret_cast<const xmlChar*>(value.data()), static_cast<int>(value.size()));
-        if (text == nullptr) throw std::bad_alloc();
+        xmlNodePtr text = NewTextNode(document_, value);
         text->parent = reinterpret_cast<xmlNodePtr>(attribute);
         attribute->children = text;
         attribute->last = text;

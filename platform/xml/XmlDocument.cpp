@@ -14,6 +14,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/xml/EncodableCdata.h"
 #include "platform/xml/EntitySubstitution.h"
+#include "platform/xml/TextNodes.h"
 #include "platform/xml/Utf8.h"
 #include "platform/xml/XmlOwnership.h"
 
@@ -284,6 +285,10 @@ std::string XmlNode::text() const {
     if (node_->type == XML_ELEMENT_NODE) {
         if (node_->children == nullptr) return {};
         if (const std::optional<std::string_view> single = SingleText(node_->children)) return std::string(*single);
+        // libxml2 gives an element's text, empty or not, unless it ran out of memory.
+        xmlChar* content = xmlNodeGetContent(node_);
+        if (content == nullptr) throw std::bad_alloc();
+        return TakeXmlString(content);
     }
     return TakeXmlString(xmlNodeGetContent(node_));
 }
@@ -296,8 +301,7 @@ void XmlNode::setText(std::string_view text) {
     }
     const std::string safe = XmlSafeText(text);
     if (safe.empty()) return;
-    xmlNodePtr textNode = xmlNewDocTextLen(node_->doc, Xml(safe), static_cast<int>(safe.size()));
-    if (textNode == nullptr) throw std::bad_alloc();
+    xmlNodePtr textNode = xml_detail::NewTextNode(node_->doc, safe);
     xml_detail::AdoptNew(textNode);
     xml_detail::AppendChild(node_, textNode);
 }
@@ -333,8 +337,12 @@ void XmlNode::setAttribute(std::string_view name, std::string_view value) {
     if (node_ == nullptr || node_->type != XML_ELEMENT_NODE) return;
     const std::string key(name);
     const std::string text = XmlSafeText(value);
-    // xmlSetProp stores the value as given; the serialiser escapes it.
-    if (xmlSetProp(node_, Xml(key), Xml(text)) == nullptr) throw std::bad_alloc();
+    // xmlSetProp stores the value as given; the serialiser escapes it. Out of memory it
+    // may leave the attribute without its name or its value, and says nothing.
+    const xmlAttrPtr attribute = xmlSetProp(node_, Xml(key), Xml(text));
+    const bool valueMissing =
+        !text.empty() && (attribute == nullptr || attribute->children == nullptr || attribute->children->content == nullptr);
+    if (attribute == nullptr || attribute->name == nullptr || valueMissing) throw std::bad_alloc();
 }
 
 void XmlNode::setAttribute(std::string_view name, std::int32_t value) {
@@ -433,9 +441,7 @@ XmlNode XmlDocument::createElement(std::string_view name) const {
 
 XmlNode XmlDocument::createCDATASection(std::string_view text) const {
     const std::string safe = XmlSafeText(text);
-    xmlNodePtr section =
-        xmlNewCDataBlock(reinterpret_cast<xmlDocPtr>(node_.node_), Xml(safe), static_cast<int>(safe.size()));
-    if (section == nullptr) throw std::bad_alloc();
+    xmlNodePtr section = xml_detail::NewTextNode(reinterpret_cast<xmlDocPtr>(node_.node_), safe, true);
     xml_detail::AdoptNew(section);
     return XmlNode(section);
 }

@@ -36,7 +36,8 @@ bool HasDeclaration(xmlDocPtr document);
 // Registers a node that was just made and is in no tree.
 void AdoptNew(xmlNodePtr node);
 // Appends child as the last child of parent, moving it (and the handles on its
-// subtree) from another document when needed. False when that is not possible.
+// subtree) from another document when needed. False when that is not possible. A move
+// within one document's tree raises nothing.
 bool AppendChild(xmlNodePtr parent, xmlNodePtr child);
 // Takes child out of its tree; it then lives as long as a handle refers to it.
 void Detach(xmlNodePtr child);

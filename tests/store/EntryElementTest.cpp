@@ -33,14 +33,14 @@ TEST(EntryElement, KnowsTheFormItBuilds) {
     for (const LogEntry& record : records) {
         SCOPED_TRACE(record.title + " / " + record.caption);
         XmlDocument document;
-        const XmlNode built = BuildEntryElement(document, record);
-        EXPECT_TRUE(IsBuiltForm(built, record));
+        const XmlNode built = BuildEntryElement(document, record, DateTimeText(record.date));
+        EXPECT_TRUE(IsBuiltForm(built, record, DateTimeText(record.date)));
         document.appendChild(built);
         XmlDocument reread;
         ASSERT_TRUE(reread.loadXml(document.xml()));
         LogEntry read;
         ReadEntryElement(reread.documentElement(), read);
-        EXPECT_TRUE(IsBuiltForm(reread.documentElement(), read));
+        EXPECT_TRUE(IsBuiltForm(reread.documentElement(), read, DateTimeText(read.date)));
     }
 }
 
@@ -86,7 +86,7 @@ TEST(EntryElement, NoticesEveryOtherForm) {
         ASSERT_TRUE(document.loadXml(form));
         LogEntry read;
         ReadEntryElement(document.documentElement(), read);
-        EXPECT_FALSE(IsBuiltForm(document.documentElement(), read));
+        EXPECT_FALSE(IsBuiltForm(document.documentElement(), read, DateTimeText(read.date)));
     }
     // The same element in the form the builder makes is known, so the cases above fail
     // for their difference alone; an entity is read as its text when the log is loaded.
@@ -101,7 +101,7 @@ TEST(EntryElement, NoticesEveryOtherForm) {
         ASSERT_TRUE(document.loadXml(form));
         LogEntry read;
         ReadEntryElement(document.documentElement(), read);
-        EXPECT_TRUE(IsBuiltForm(document.documentElement(), read));
+        EXPECT_TRUE(IsBuiltForm(document.documentElement(), read, DateTimeText(read.date)));
     }
 }
 

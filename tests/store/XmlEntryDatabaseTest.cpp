@@ -206,6 +206,34 @@ TEST_F(EntryDatabaseTest, SavesTheRepeatedHourInOrder) {
     EXPECT_TRUE(boxes.messages().empty());
 }
 
+// New York skips 02:00 to 03:00 on 2006-04-02; a log written in Berlin may hold a key in
+// that hour. The sort finds and orders that entry by its key text, newest first among
+// the others (down to the entry of time 0, 1969-12-31 19:00:00 here), keeps it apart
+// from the entry at 03:30, the time the key would stand for here, collapses its repeats
+// into the last one and has nothing to report.
+TEST_F(EntryDatabaseTest, ASortOrdersAKeyThisZoneSkipsByItsText) {
+    ScopedTimeZone newYork("America/New_York");
+    const auto entry = [](const char* key, const char* title) {
+        return std::string("<entry date=\"") + key + "\"><caption><![CDATA[c]]></caption><title>" + title +
+               "</title><cameramake>M</cameramake><author>A</author><image><src type=\"default\" name=\"" + title +
+               ".jpg\"/><src type=\"thumb\" name=\"" + title + "t.jpg\"/></image></entry>";
+    };
+    WriteFile(path(), "<log>" + entry("2006-04-02 02:30:00", "skipped") + entry("1969-12-31 19:00:00", "epoch") +
+                          entry("2006-04-01 10:00:00", "before") + entry("2006-04-02 03:30:00", "after") +
+                          entry("2006-04-02 02:30:00", "skipped again") + entry("2006-04-03 09:00:00", "later") +
+                          "</log>");
+    const std::string sorted = "<log>" + entry("2006-04-03 09:00:00", "later") + entry("2006-04-02 03:30:00", "after") +
+                               entry("2006-04-02 02:30:00", "skipped again") +
+                               entry("2006-04-01 10:00:00", "before") + entry("1969-12-31 19:00:00", "epoch") + "</log>";
+    database.LoadDatabase(path());
+    for (int save = 1; save <= 2; ++save) {
+        SCOPED_TRACE(save);
+        database.SaveDatabase(path());
+        EXPECT_EQ(ReadFile(path()), sorted);
+    }
+    EXPECT_TRUE(boxes.messages().empty());
+}
+
 TEST_F(EntryDatabaseTest, AMissingFileGivesAnEmptyLog) {
     database.SaveDatabase(path());
     EXPECT_EQ(ReadFile(path()), "<log/>");
@@ -271,9 +299,15 @@ TEST_F(EntryDatabaseTest, ASortKeepsUnreadableEntriesWholeAfterTheSortedOnes) {
                           readable("2006-02-10 10:00:00", "B") + unreadable[1] + unreadable[2] +
                           readable("2006-04-01 10:00:00", "C") + readable("2006-01-05 10:00:00", "A2") +
                           unreadable[3] + "</log>");
-    const std::string sorted = "<log>" + readable("2006-04-01 10:00:00", "C") + readable("2006-02-10 10:00:00", "B") +
-                               readable("2006-01-05 10:00:00", "A2") + unreadable[0] + unreadable[1] + unreadable[2] +
-                               unreadable[3] + "</log>";
+    // The key in the hour Berlin skips is the entry's own text: it is sorted among the
+    // others, built anew in the form the log writes.
+    const std::string gap =
+        "<entry date=\"2006-03-26 02:30:00\"><caption><![CDATA[c]]></caption><title>in the gap</title><cameramake/>"
+        "<author/><image><src type=\"default\" name=\"gap.jpg\" height=\"1\" width=\"2\"/><src type=\"thumb\" "
+        "name=\"\"/></image></entry>";
+    const std::string sorted = "<log>" + readable("2006-04-01 10:00:00", "C") + gap + readable("2006-02-10 10:00:00", "B") +
+                               readable("2006-01-05 10:00:00", "A2") + unreadable[0] + unreadable[2] + unreadable[3] +
+                               "</log>";
     database.LoadDatabase(path());
     for (int save = 1; save <= 2; ++save) {
         SCOPED_TRACE(save);
