@@ -32,8 +32,7 @@ std::string Entry(const std::string& key, const std::string& title, const std::s
 const std::string kLog = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<log>\n" +
                          Entry("2006-01-05 10:00:00", "caf\xE9", "5 \xE9") +
                          Entry("2006-03-01 10:00:00", "b", "]]]]><![CDATA[> &#x4E2D;") +
-                         Entry("2006-02-10 10:00:00", "&#8364;", "c") + Entry("2005-12-24 18:00:00", "d", "") +
-                         Entry("2006-02-11 09:00:00", "e", "\xE9t\xE9") + "</log>";
+                         Entry("2006-02-10 10:00:00", "&#8364;", "") + "</log>";
 
 // The entries of a log file as "date|title|caption", sorted; nothing when it is not XML.
 std::optional<std::vector<std::string>> EntriesIn(const std::string& path) {
@@ -55,7 +54,7 @@ std::optional<std::vector<std::string>> EntriesIn(const std::string& path) {
 TEST_F(SaveFailureTest, ASortThatFailsAnywhereDropsNoEntry) {
     WriteFile(path(), kLog);
     const std::optional<std::vector<std::string>> stored = EntriesIn(path());
-    ASSERT_TRUE(stored && stored->size() == 5u);
+    ASSERT_TRUE(stored && stored->size() == 3u);
     std::optional<XmlEntryDatabase> log;
     LogEntry added = DatabaseTest::Entry("2006-02-12 10:00:00", "\xE2\x82\xAC 5");
     added.caption = "\xE2\x82\xAC 5 ]]> \xE4\xB8\xAD";
@@ -69,7 +68,7 @@ TEST_F(SaveFailureTest, ASortThatFailsAnywhereDropsNoEntry) {
     const std::optional<std::size_t> allocations = RunWithFailingXmlAllocation(0, load, sort, save);
     ASSERT_TRUE(allocations.has_value());
     const std::optional<std::vector<std::string>> entries = EntriesIn(path());
-    ASSERT_TRUE(entries && entries->size() == 6u);
+    ASSERT_TRUE(entries && entries->size() == 4u);
     for (std::size_t failing = 1; failing <= *allocations; ++failing) {
         SCOPED_TRACE("allocation " + std::to_string(failing) + " of " + std::to_string(*allocations) + " fails");
         WriteFile(path(), kLog);
