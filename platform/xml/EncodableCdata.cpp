@@ -10,7 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/xml/TextNodes.h"
+#include "platform/xml/RawNodes.h"
 #include "platform/xml/Utf8.h"
 
 namespace pixtora::xml_detail {
@@ -92,18 +92,6 @@ std::vector<xmlNodePtr> CdataSections(xmlDocPtr document) {
         }
     }
     return sections;
-}
-
-void LinkBefore(xmlNodePtr next, xmlNodePtr node) {
-    node->parent = next->parent;
-    node->prev = next->prev;
-    node->next = next;
-    if (next->prev != nullptr) {
-        next->prev->next = node;
-    } else {
-        next->parent->children = node;
-    }
-    next->prev = node;
 }
 
 // Puts in the place of a section a section for each run of characters the encoding holds

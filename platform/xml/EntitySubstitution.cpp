@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/xml/TextNodes.h"
+#include "platform/xml/RawNodes.h"
 
 namespace pixtora::xml_detail {
 namespace {
@@ -32,18 +32,6 @@ bool DeclaresEntities(xmlDocPtr document) {
     return document->intSubset != nullptr && document->intSubset->entities != nullptr;
 }
 
-void LinkBefore(xmlNodePtr next, xmlNodePtr node) {
-    node->parent = next->parent;
-    node->prev = next->prev;
-    node->next = next;
-    if (next->prev != nullptr) {
-        next->prev->next = node;
-    } else {
-        next->parent->children = node;
-    }
-    next->prev = node;
-}
-
 // Merges each run of adjacent texts below node into its first text, in one pass.
 void MergeAdjacentTexts(xmlNodePtr node) {
     for (xmlNodePtr text = node->children; text != nullptr; text = text->next) {
@@ -56,6 +44,7 @@ void MergeAdjacentTexts(xmlNodePtr node) {
             xmlFreeNode(next);
         }
         xmlNodeSetContentLen(text, reinterpret_cast<const xmlChar*>(merged.data()), static_cast<int>(merged.size()));
+        if (text->content == nullptr && !merged.empty()) throw std::bad_alloc();
     }
 }
 

@@ -14,7 +14,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/xml/EncodableCdata.h"
 #include "platform/xml/EntitySubstitution.h"
-#include "platform/xml/TextNodes.h"
+#include "platform/xml/RawNodes.h"
 #include "platform/xml/Utf8.h"
 #include "platform/xml/XmlOwnership.h"
 

@@ -1,4 +1,4 @@
-#include "platform/xml/TextNodes.h"
+#include "platform/xml/RawNodes.h"
 
 #include <new>
 
@@ -14,6 +14,18 @@ xmlNodePtr NewTextNode(xmlDocPtr document, std::string_view text, bool cdata) {
     }
     if (node == nullptr) throw std::bad_alloc();
     return node;
+}
+
+void LinkBefore(xmlNodePtr next, xmlNodePtr node) {
+    node->parent = next->parent;
+    node->prev = next->prev;
+    node->next = next;
+    if (next->prev != nullptr) {
+        next->prev->next = node;
+    } else {
+        next->parent->children = node;
+    }
+    next->prev = node;
 }
 
 }  // namespace pixtora::xml_detail
