@@ -18,7 +18,8 @@ struct PublishContext {
     // The dialog of the current publish (not owned).
     PublishWindow* dialog = nullptr;
     // 1 while the publish counts as running; 0 once the user has pressed the dialog's
-    // button or the dialog is gone. The worker looks at it before and after connecting,
+    // button or the dialog is gone. The rendering makes no page once it is 0 and ends a
+    // transformation under way; the worker looks at it before and after connecting,
     // before each file and before each further attempt of a file; clearing it ends the
     // pause between two attempts at once.
     RunningFlag running;

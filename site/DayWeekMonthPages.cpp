@@ -26,6 +26,7 @@ int SiteRenderer::RenderDWM(std::string dailyXsl, std::string weeklyXsl, std::st
         // page are held at any time; only the first reports an error.
         const auto render = [&](PageKind kind, const XmlDocument& stylesheet, const std::string& stylesheetName) {
             return [&, kind](XmlDocument& section) {
+                if (Stopped()) throw StoppedByUser();
                 XmlDocument page = NewPage(true);
                 XmlNode root = page.documentElement();
                 const XmlNode group = root.appendChild(section.documentElement());
@@ -57,6 +58,8 @@ int SiteRenderer::RenderDWM(std::string dailyXsl, std::string weeklyXsl, std::st
         GetDailyWeeklyMonthlyNodes(outext, out, log, render(PageKind::Daily, daily, dailyXsl), none, none);
         GetDailyWeeklyMonthlyNodes(outext, out, log, none, render(PageKind::Weekly, weekly, weeklyXsl), none, false);
         GetDailyWeeklyMonthlyNodes(outext, out, log, none, none, render(PageKind::Monthly, monthly, monthlyXsl), false);
+    } catch (const StoppedByUser&) {
+        // Nothing more is made once the publish is stopped, and nothing is said.
     } catch (const ShortError& error) {
         ShowMessage(error.what(), "Error");
     } catch (...) {

@@ -30,8 +30,14 @@ XmlDocument SiteRenderer::NewPage(bool descriptionLast) const {
     return page;
 }
 
+bool SiteRenderer::Stopped() const { return dialog != nullptr && dialog->Running() != 1; }
+
 void SiteRenderer::PublishPage(const XmlDocument& page, const XmlDocument& stylesheet, const PageOutput& output) {
-    const std::optional<std::string> text = page.transformNode(stylesheet, settings->StyleSheetDirPath);
+    if (Stopped()) return;
+    TransformLimits limits{transformOperations, {}};
+    if (dialog != nullptr) limits.keepRunning = [this] { return !Stopped(); };
+    const std::optional<std::string> text = page.transformNode(stylesheet, settings->StyleSheetDirPath, limits);
+    if (Stopped()) return;
     if (!text || text->empty()) {
         // An empty page must never replace a good one on the server.
         LogLine("Skipped " + output.remotePath + ": the stylesheet " + output.stylesheetName + " gave no page.");

@@ -12,6 +12,7 @@ int SiteRenderer::RenderSingle(std::string out, std::string outext) {
         // time, which another entry may share (a key in an hour this zone skips).
         for (std::size_t position = 0; position < index.entries().size(); ++position) {
             const EntryIndex::Entry& entry = index.entries()[position];
+            if (Stopped()) break;
             XmlDocument page = NewPage(false);
             XmlNode root = page.documentElement();
             XmlNode element;

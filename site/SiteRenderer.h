@@ -65,6 +65,7 @@ public:
     // folder: the index page, the daily, weekly and monthly pages, the feed, the
     // single-entry pages and, for a new theme, the theme's files, reporting each step.
     // A theme whose out or outext would lead out of the server directory renders nothing.
+    // Once the publish is stopped it makes nothing more.
     int RenderAll();
     // Queues the theme's files (the file children of theme/files) while NewTheme is 1.
     // Names and destinations may separate folders with "\" or "/"; a leading one starts
@@ -160,6 +161,9 @@ public:
     std::map<CTime, XmlNode> monthNavCache;
     // The progress dialog (not owned); null when there is none.
     PublishProgress* dialog = nullptr;
+    // The operations the transformation of one page may take (see TransformLimits); a
+    // page whose stylesheet runs past them is skipped like any page it cannot make.
+    unsigned long transformOperations = kTransformOperations;
 
 private:
     // The kinds of pages, each with its stylesheet.
@@ -188,8 +192,13 @@ private:
     XmlDocument NewPage(bool descriptionLast) const;
     // Transforms the page, writes it and queues it. A stylesheet that fails or gives
     // nothing skips the page: it is named in the log, and the first failure of a page
-    // kind in the publish shows a box.
+    // kind in the publish shows a box. Once the publish is stopped no page is made, and
+    // Stop ends a transformation under way at once, without a word.
     void PublishPage(const XmlDocument& page, const XmlDocument& stylesheet, const PageOutput& output);
+    // True once the user has stopped the publish: the dialog's running flag is 0.
+    bool Stopped() const;
+    // Raised to leave a walk over the log once the publish is stopped.
+    struct StoppedByUser {};
 
     // The entries of the log's document that the pages can show, read on first use; the
     // entries they cannot show are then named in the log, and the first in a box.

@@ -51,18 +51,21 @@ int SiteRenderer::RenderAll() {
             ReportProgress("Rendering index...", 10);
             RenderIndex(xsl, out, outext, type);
         }
+        if (Stopped()) return 1;
 
         const std::string weeklyXsl = RequireValue(RequireNode(render, "weekly", unreadable), "xsl");
         const std::string monthlyXsl = RequireValue(RequireNode(theme.node(), "theme/render/monthly", unreadable), "xsl");
         const std::string dailyXsl = RequireValue(RequireNode(theme.node(), "theme/render/daily", unreadable), "xsl");
         ReportProgress("Rendering weekly, monthly and daily...", 10);
         RenderDWM(dailyXsl, weeklyXsl, monthlyXsl, outext, out);
+        if (Stopped()) return 1;
 
         ReportProgress("Rendering RSS...", 8);
         RenderRSS(outext);
 
         ReportProgress("Rendering single...", 10);
         RenderSingle(out, outext);
+        if (Stopped()) return 1;
 
         ReportProgress("Rendering Theme images...", 10);
         std::optional<XmlNode> files = theme.selectSingleNode("theme/files");

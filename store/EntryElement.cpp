@@ -127,9 +127,9 @@ std::string EntryKeyQuery(const std::string& key) { return "log/entry[@date = " 
 
 std::string KeyOf(const LogEntry& entry) { return entry.key.empty() ? DateTimeText(entry.date) : entry.key; }
 
-XmlNode BuildEntryElement(const XmlDocument& document, const LogEntry& entry) {
+XmlNode BuildEntryElement(const XmlDocument& document, const LogEntry& entry, const std::string& key) {
     XmlNode element = document.createElement("entry");
-    element.setAttribute("date", KeyOf(entry));
+    element.setAttribute("date", key);
     XmlNode caption = element.appendChild(document.createElement("caption"));
     AppendCaptionSections(document, caption, entry.caption);
     AppendTextElement(document, element, "title", entry.title);
@@ -154,9 +154,9 @@ void ReadEntryElement(const XmlNode& element, LogEntry& entry) {
     ReadSource(FindImageSource(element, "thumb"), entry.thumbName, entry.thumbHeight, entry.thumbWidth);
 }
 
-bool IsBuiltForm(const XmlNode& element, const LogEntry& entry) {
+bool IsBuiltForm(const XmlNode& element, const LogEntry& entry, const std::string& key) {
     if (!element.isPlainElement() || element.name() != "entry") return false;
-    if (!element.hasAttributes({{"date", KeyOf(entry)}})) return false;
+    if (!element.hasAttributes({{"date", key}})) return false;
     const XmlNode caption = element.firstChild();
     if (!IsBareElement(caption, "caption") || !HoldsCaptionSections(caption, entry.caption)) return false;
     const XmlNode title = caption.nextSibling();

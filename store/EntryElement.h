@@ -16,13 +16,13 @@ std::string EntryKeyQuery(const std::string& key);
 // DateTimeText of its date.
 std::string KeyOf(const LogEntry& entry);
 
-// A new entry element of document for the record, in no tree yet: the date attribute,
-// caption (CDATA), title, cameramake, author and the image's two sources.
-XmlNode BuildEntryElement(const XmlDocument& document, const LogEntry& entry);
+// A new entry element of document for the record under the key, in no tree yet: the date
+// attribute, caption (CDATA), title, cameramake, author and the image's two sources.
+XmlNode BuildEntryElement(const XmlDocument& document, const LogEntry& entry, const std::string& key);
 
-// Whether the element is, node for node, what BuildEntryElement makes of the entry, so
-// that a save writes the same bytes for it as for a new one built from the entry.
-bool IsBuiltForm(const XmlNode& element, const LogEntry& entry);
+// Whether the element is, node for node, what BuildEntryElement makes of the entry under
+// that key, so that a save writes the same bytes for it as for a new one built from it.
+bool IsBuiltForm(const XmlNode& element, const LogEntry& entry, const std::string& key);
 
 // Fills entry from an entry element: the key, the date as its columns give it, the four
 // texts and the image fields found. Raises ShortError with the reading's messages, or

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <string_view>
 
 #include "platform/MessageBox.h"
 #include "store/EntryElement.h"
@@ -25,10 +26,10 @@ bool SameFile(const std::string& a, const std::string& b) {
     return a == b || std::filesystem::equivalent(a, b, error);
 }
 
-// An entry that could be read, as the sort orders it: its key's time, its element, and
+// An entry that could be read, as the sort orders it: its key text, its element, and
 // the record to build it anew from when the element is not in the form a save writes.
 struct SortedEntry {
-    CTime date;
+    std::string key;
     const XmlNode* element;
     std::unique_ptr<LogEntry> rebuilt;
 };
@@ -37,9 +38,23 @@ void NoteFirst(std::optional<Message>& first, Message message) {
     if (!first) first = std::move(message);
 }
 
-// The record of one entry for the sort, or nothing when it cannot be read; then the
-// box a lookup of the entry would show is noted in failure, unless one is noted already.
-std::optional<LogEntry> ReadForSort(const XmlNode& element, std::optional<Message>& failure) {
+// Whether a key is in the form the log writes: "YYYY-MM-DD hh:mm:ss", digits and
+// separators in their places. Keys in this form sort by their text as by their time.
+bool HasKeyForm(std::string_view key) {
+    static constexpr std::string_view kForm = "0000-00-00 00:00:00";
+    if (key.size() != kForm.size()) return false;
+    for (std::size_t i = 0; i < key.size(); ++i) {
+        const bool digit = key[i] >= '0' && key[i] <= '9';
+        if (kForm[i] == '0' ? !digit : key[i] != kForm[i]) return false;
+    }
+    return true;
+}
+
+// One entry for the sort, found by its key text, or nothing when it cannot be read; then
+// the box a lookup of the entry would show is noted in failure, unless one is noted
+// already. A key need not name a time this zone shows: one written where the clocks
+// skip another hour is still the entry's key.
+std::optional<SortedEntry> ReadForSort(const XmlNode& element, std::optional<Message>& failure) {
     const std::optional<std::string> key = element.attribute("date");
     std::optional<CTime> date;
     try {
@@ -52,19 +67,22 @@ std::optional<LogEntry> ReadForSort(const XmlNode& element, std::optional<Messag
         NoteFirst(failure, {"SortBackingXml() Exception occurred", "Error"});
         return std::nullopt;
     }
-    // The entry is read as a lookup of its key would find it. A key that is not in the
-    // form the log writes names no entry when looked up, and a lookup reports that.
-    LogEntry record;
+    // The key is the text of the entry's time, or at least in the form the log writes
+    // with its fields in range, naming a time this zone does not show. Any other key
+    // names no entry when looked up, and a lookup reports that.
+    auto record = std::make_unique<LogEntry>();
     try {
-        if (DateTimeText(*date) != *key) throw ShortError("Unable to do xpath");
-        ReadEntryElement(element, record);
-        return record;
+        if (DateTimeText(*date) != *key && (*date == 0 || !HasKeyForm(*key))) throw ShortError("Unable to do xpath");
+        ReadEntryElement(element, *record);
     } catch (const ShortError& error) {
         NoteFirst(failure, {error.what(), "Error"});
+        return std::nullopt;
     } catch (...) {
         NoteFirst(failure, {"GetEntry() Exception occurred", "Error"});
+        return std::nullopt;
     }
-    return std::nullopt;
+    if (IsBuiltForm(element, *record, *key)) record.reset();
+    return SortedEntry{*key, &element, std::move(record)};
 }
 
 }  // namespace
@@ -75,8 +93,9 @@ int XmlEntryDatabase::StoreEntry(LogEntry entry) {
     try {
         const std::optional<XmlNode> root = document_.selectSingleNode("/log");
         if (!root || !*root) throw ShortError("Unable to do xpath");
-        XmlNode element = BuildEntryElement(document_, entry);
-        const std::optional<XmlNodeList> existing = document_.selectNodes(EntryKeyQuery(KeyOf(entry)));
+        const std::string key = KeyOf(entry);
+        XmlNode element = BuildEntryElement(document_, entry, key);
+        const std::optional<XmlNodeList> existing = document_.selectNodes(EntryKeyQuery(key));
         if (!existing) throw ShortError("Unable to do xpath");
         if (existing->empty()) {
             XmlNode(*root).appendChild(element);
@@ -200,40 +219,45 @@ int XmlEntryDatabase::SortBackingXml() {
         const std::optional<XmlNodeList> elements = document_.selectNodes("log/entry");
         if (!elements) throw ShortError("Unable to do xpath");
 
-        // Every entry is read before the document changes. An entry that cannot be read
-        // is kept as it stands, after the sorted ones and in its stored order, so that
-        // nothing of it is lost; the box of the first one is shown once.
+        // The new order is made whole before the document changes, so that an error on
+        // the way leaves the log as it was. An entry that cannot be read is kept as it
+        // stands, after the sorted ones and in its stored order, so that nothing of it
+        // is lost; the box of the first one is shown once.
         std::vector<SortedEntry> readable;
         readable.reserve(elements->size());
         XmlNodeList unreadable;
         std::optional<Message> firstFailure;
         for (const XmlNode& element : *elements) {
-            std::optional<LogEntry> record = ReadForSort(element, firstFailure);
-            if (!record) {
+            if (std::optional<SortedEntry> entry = ReadForSort(element, firstFailure)) {
+                readable.push_back(std::move(*entry));
+            } else {
                 unreadable.push_back(element);
-                continue;
             }
-            const CTime date = record->date;
-            std::unique_ptr<LogEntry> rebuilt;
-            if (!IsBuiltForm(element, *record)) rebuilt = std::make_unique<LogEntry>(std::move(*record));
-            readable.push_back({date, &element, std::move(rebuilt)});
+        }
+
+        // Entries are ordered by their key text, the later key first. Of the entries with
+        // one key (adjacent after the sort) the last one in document order stays, in the
+        // place of the first. An element already in the form a new one would have stays
+        // itself; only the others are built anew.
+        std::stable_sort(readable.begin(), readable.end(),
+                         [](const SortedEntry& a, const SortedEntry& b) { return a.key > b.key; });
+        XmlNodeList sorted;
+        XmlNodeList left;
+        for (std::size_t i = 0; i < readable.size(); ++i) {
+            const SortedEntry& entry = readable[i];
+            const bool replaced = i + 1 < readable.size() && readable[i + 1].key == entry.key;
+            if (replaced || entry.rebuilt) left.push_back(*entry.element);
+            if (replaced) continue;
+            sorted.push_back(entry.rebuilt ? BuildEntryElement(document_, *entry.rebuilt, entry.key) : *entry.element);
         }
         if (firstFailure) ShowMessage(firstFailure->text, firstFailure->caption);
 
-        // Entries are ordered by date alone, the later date first.
-        std::stable_sort(readable.begin(), readable.end(),
-                         [](const SortedEntry& a, const SortedEntry& b) { return a.date > b.date; });
-        for (const XmlNode& element : *elements) element.parentNode().removeChild(element);
+        // Moving an entry to the end of the log cannot fail, so every entry stays in the
+        // log whatever happens from here on.
         XmlNode root = document_.documentElement();
-        // Of the entries with one key (adjacent after the sort) the last one in document
-        // order stays, in the place of the first. An element already in the form a new
-        // one would have moves into its place; only the others are built anew.
-        for (std::size_t i = 0; i < readable.size(); ++i) {
-            if (i + 1 < readable.size() && readable[i + 1].date == readable[i].date) continue;
-            const SortedEntry& entry = readable[i];
-            root.appendChild(entry.rebuilt ? BuildEntryElement(document_, *entry.rebuilt) : *entry.element);
-        }
+        for (const XmlNode& element : sorted) root.appendChild(element);
         for (const XmlNode& element : unreadable) root.appendChild(element);
+        for (const XmlNode& element : left) root.removeChild(element);
     } catch (...) {
         ShowOperationFailure("SortBackingXml");
     }

@@ -30,8 +30,11 @@ public:
     int SaveDatabase(const std::string& path) override;
     int GetDependantFiles(const CTime& date, DependantFileList& files, int mode) override;
 
-    // Sorts the entries by date, newest first; entries with one key collapse into the
-    // last of them. Entries that cannot be read follow, whole and in their stored order.
+    // Sorts the entries by their key text, newest first, which is their time order for
+    // every key this zone can show; a key in an hour the clocks skip here sorts by its
+    // text too. Entries with one key collapse into the last of them. Entries that cannot
+    // be read follow, whole and in their stored order. The new order is made whole
+    // before the log changes, so a failure on the way loses nothing.
     int SortBackingXml();
 
     // The log's document, read by the site renderer.

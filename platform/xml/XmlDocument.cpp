@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <libxml/parser.h>
+#include <libxml/xmlerror.h>
 #include <libxml/xmlsave.h>
 #include <unistd.h>
 
@@ -13,6 +14,8 @@
 #include "platform/AtomicFile.h"
 #include "platform/ReadableFile.h"
 #include "platform/xml/EncodableCdata.h"
+#include "platform/xml/EntitySubstitution.h"
+#include "platform/xml/RawNodes.h"
 #include "platform/xml/Utf8.h"
 #include "platform/xml/XmlOwnership.h"
 
@@ -64,9 +67,18 @@ xmlDocPtr NewEmptyDocument() {
     return document;
 }
 
+// A parsed document with its entities substituted; null when the parser refused the text
+// or the entities would expand beyond the parser's bound.
+xmlDocPtr Substituted(xmlDocPtr parsed, std::size_t sourceBytes) {
+    xml_detail::OwnedDocument document(parsed);
+    if (document && !xml_detail::SubstituteEntities(document.get(), sourceBytes)) document.reset();
+    return document.release();
+}
+
 xmlDocPtr ParseText(std::string_view text) {
     xml_detail::InitialiseLibraries();
-    xmlDocPtr document = xmlReadMemory(text.data(), static_cast<int>(text.size()), nullptr, nullptr, kParseOptions);
+    xmlDocPtr document = Substituted(
+        xmlReadMemory(text.data(), static_cast<int>(text.size()), nullptr, nullptr, kParseOptions), text.size());
     if (document != nullptr) xml_detail::RegisterDocument(document, StartsWithDeclaration(text));
     return document;
 }
@@ -79,16 +91,23 @@ bool FileStartsWithDeclaration(int fd) {
     return length > 0 && StartsWithDeclaration(std::string_view(head, static_cast<std::size_t>(length)));
 }
 
-// Hands libxml2 the next piece of the open file whose descriptor the context points
-// to: the bytes read, 0 at its end, -1 on error.
-int ReadPiece(void* context, char* buffer, int length) {
-    const int fd = *static_cast<const int*>(context);
-    ssize_t read = 0;
-    do {
-        read = ::read(fd, buffer, static_cast<std::size_t>(length));
-    } while (read < 0 && errno == EINTR);
-    return static_cast<int>(read);
-}
+// Reads an open file for libxml2 piece by piece, counting the bytes it hands over.
+struct PieceReader {
+    int fd;
+    std::size_t bytesRead = 0;
+
+    // Hands libxml2 the next piece of the file: the bytes read, 0 at its end, -1 on
+    // error.
+    static int Read(void* context, char* buffer, int length) {
+        auto* self = static_cast<PieceReader*>(context);
+        ssize_t read = 0;
+        do {
+            read = ::read(self->fd, buffer, static_cast<std::size_t>(length));
+        } while (read < 0 && errno == EINTR);
+        if (read > 0) self->bytesRead += static_cast<std::size_t>(read);
+        return static_cast<int>(read);
+    }
+};
 
 // An open file, closed with the object.
 class OpenFile {
@@ -112,7 +131,9 @@ private:
 xmlDocPtr ParseOpenFile(int fd, const std::string& path) {
     const bool declaration = FileStartsWithDeclaration(fd);
     xml_detail::InitialiseLibraries();
-    xmlDocPtr document = xmlReadIO(ReadPiece, nullptr, &fd, path.c_str(), nullptr, kParseOptions);
+    PieceReader reader{fd};
+    xmlDocPtr parsed = xmlReadIO(PieceReader::Read, nullptr, &reader, path.c_str(), nullptr, kParseOptions);
+    xmlDocPtr document = Substituted(parsed, reader.bytesRead);
     if (document != nullptr) xml_detail::RegisterDocument(document, declaration);
     return document;
 }
@@ -162,20 +183,49 @@ private:
     std::exception_ptr error_;
 };
 
+// Notes whether libxml2 raises an error on this thread while it lives. libxml2 reports
+// some failures of its writing (an output buffer it could not grow, a conversion that
+// failed) only so, and goes on with the rest of the text.
+class RaisedErrors {
+public:
+    RaisedErrors() : previous_(xmlStructuredError), previousContext_(xmlStructuredErrorContext) {
+        xmlSetStructuredErrorFunc(this, Note);
+    }
+    ~RaisedErrors() { xmlSetStructuredErrorFunc(previousContext_, previous_); }
+    RaisedErrors(const RaisedErrors&) = delete;
+    RaisedErrors& operator=(const RaisedErrors&) = delete;
+
+    // True once an error was raised.
+    bool any() const { return raised_; }
+
+private:
+    static void Note(void* context, xmlErrorPtr error) {
+        if (error == nullptr || error->level >= XML_ERR_ERROR) static_cast<RaisedErrors*>(context)->raised_ = true;
+    }
+
+    xmlStructuredErrorFunc previous_;
+    void* previousContext_;
+    bool raised_ = false;
+};
+
 // Writes a document as a log is saved: with its declaration and in its declared encoding
-// when it has one, else in UTF-8 without one; false when the sink failed.
+// when it has one, else in UTF-8 without one. A declared encoding the save cannot write
+// every character in is replaced by UTF-8, and the declaration then says so. False when
+// any step of the writing failed: the sink, the conversion or libxml2 itself.
 bool Serialise(xmlDocPtr document, const ByteSink& sink) {
     const bool declaration = xml_detail::HasDeclaration(document);
-    const char* encoding =
+    const char* declared =
         declaration && document->encoding != nullptr ? reinterpret_cast<const char*>(document->encoding) : "UTF-8";
-    const xml_detail::DocumentCopy encodable = xml_detail::CopyWithEncodableCdata(document, encoding);
+    const char* encoding = xml_detail::CanWriteIn(document, declared) ? declared : "UTF-8";
+    const xml_detail::OwnedDocument encodable = xml_detail::CopyWithEncodableCdata(document, encoding);
     SavedTextSink saved(sink);
+    const RaisedErrors errors;
     xmlSaveCtxtPtr context =
         xmlSaveToIO(SavedTextSink::Write, nullptr, &saved, encoding, declaration ? 0 : XML_SAVE_NO_DECL);
     if (context == nullptr) return false;
-    xmlSaveDoc(context, encodable ? encodable.get() : document);
-    xmlSaveClose(context);
-    return saved.Complete();
+    const long written = xmlSaveDoc(context, encodable ? encodable.get() : document);
+    const int closed = xmlSaveClose(context);
+    return saved.Complete() && written >= 0 && closed >= 0 && !errors.any();
 }
 
 }  // namespace
@@ -245,6 +295,10 @@ std::string XmlNode::text() const {
     if (node_->type == XML_ELEMENT_NODE) {
         if (node_->children == nullptr) return {};
         if (const std::optional<std::string_view> single = SingleText(node_->children)) return std::string(*single);
+        // libxml2 gives an element's text, empty or not, unless it ran out of memory.
+        xmlChar* content = xmlNodeGetContent(node_);
+        if (content == nullptr) throw std::bad_alloc();
+        return TakeXmlString(content);
     }
     return TakeXmlString(xmlNodeGetContent(node_));
 }
@@ -257,8 +311,7 @@ void XmlNode::setText(std::string_view text) {
     }
     const std::string safe = XmlSafeText(text);
     if (safe.empty()) return;
-    xmlNodePtr textNode = xmlNewDocTextLen(node_->doc, Xml(safe), static_cast<int>(safe.size()));
-    if (textNode == nullptr) throw std::bad_alloc();
+    xmlNodePtr textNode = xml_detail::NewTextNode(node_->doc, safe);
     xml_detail::AdoptNew(textNode);
     xml_detail::AppendChild(node_, textNode);
 }
@@ -294,8 +347,12 @@ void XmlNode::setAttribute(std::string_view name, std::string_view value) {
     if (node_ == nullptr || node_->type != XML_ELEMENT_NODE) return;
     const std::string key(name);
     const std::string text = XmlSafeText(value);
-    // xmlSetProp stores the value as given; the serialiser escapes it.
-    if (xmlSetProp(node_, Xml(key), Xml(text)) == nullptr) throw std::bad_alloc();
+    // xmlSetProp stores the value as given; the serialiser escapes it. Out of memory it
+    // may leave the attribute without its name or its value, and says nothing.
+    const xmlAttrPtr attribute = xmlSetProp(node_, Xml(key), Xml(text));
+    const bool valueMissing =
+        !text.empty() && (attribute == nullptr || attribute->children == nullptr || attribute->children->content == nullptr);
+    if (attribute == nullptr || attribute->name == nullptr || valueMissing) throw std::bad_alloc();
 }
 
 void XmlNode::setAttribute(std::string_view name, std::int32_t value) {
@@ -398,9 +455,7 @@ XmlNode XmlDocument::createElement(std::string_view name) const {
 
 XmlNode XmlDocument::createCDATASection(std::string_view text) const {
     const std::string safe = XmlSafeText(text);
-    xmlNodePtr section =
-        xmlNewCDataBlock(reinterpret_cast<xmlDocPtr>(node_.node_), Xml(safe), static_cast<int>(safe.size()));
-    if (section == nullptr) throw std::bad_alloc();
+    xmlNodePtr section = xml_detail::NewTextNode(reinterpret_cast<xmlDocPtr>(node_.node_), safe, true);
     xml_detail::AdoptNew(section);
     return XmlNode(section);
 }

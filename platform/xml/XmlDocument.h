@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -100,6 +101,21 @@ private:
     _xmlNode* node_ = nullptr;
 };
 
+// The operations a transformation may take unless told otherwise: hundreds of times
+// what the largest page of the sample theme takes on a log of 20,000 entries (some 3,000
+// instructions and 22,000 XPath steps), and still well under a second of work.
+inline constexpr unsigned long kTransformOperations = 10'000'000;
+
+// What bounds one transformation: a budget of work, and a question that ends it early.
+struct TransformLimits {
+    // The stylesheet instructions the transformation may carry out, and as many steps
+    // of the XPath expressions it evaluates.
+    unsigned long operations = kTransformOperations;
+    // Asked before each instruction; once it answers false the transformation ends at
+    // once and fails. Empty: nothing ends it early.
+    std::function<bool()> keepRunning;
+};
+
 // A handle to an XML document. Copies refer to the same document.
 class XmlDocument {
 public:
@@ -112,7 +128,10 @@ public:
 
     // Replaces the content with the file at path; false when it is missing or not
     // well-formed (the document is then empty). White-space-only text between
-    // elements is dropped; nothing is fetched from the network.
+    // elements is dropped; nothing is fetched from the network, and no external entity
+    // or document type is read. Internal entities are substituted here, once, so no
+    // later read expands anything; a file whose entities would expand beyond the
+    // parser's bound is refused as not well-formed.
     bool load(const std::string& path);
     // As load, from a file opened below its folder, read from its start; its path is the
     // document's address, from which the imports and includes of a stylesheet start.
@@ -142,12 +161,13 @@ public:
 
     // Transforms the whole document with a stylesheet document, which is compiled once
     // and reused for every later call. The result is UTF-8 text; no value when the
-    // stylesheet cannot be compiled or the transformation fails. Stylesheets may not
-    // write files, create folders or reach the network; their imports, includes and
-    // document() calls may read only the files below readableFolder (nothing when it is
-    // empty), and a read they try elsewhere fails the transformation.
-    std::optional<std::string> transformNode(const XmlDocument& stylesheet,
-                                             const std::string& readableFolder = {}) const;
+    // stylesheet cannot be compiled or the transformation fails, runs past its limits
+    // or is ended by them. Stylesheets may not write files, create folders or reach the
+    // network; their imports, includes and document() calls may read only the files
+    // below readableFolder (nothing when it is empty), and a read they try elsewhere
+    // fails the transformation.
+    std::optional<std::string> transformNode(const XmlDocument& stylesheet, const std::string& readableFolder = {},
+                                             const TransformLimits& limits = {}) const;
 
 private:
     // Holds the parsed document, or an empty one when parsing failed; true for the former.

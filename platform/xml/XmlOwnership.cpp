@@ -189,6 +189,12 @@ bool AppendChild(xmlNodePtr parent, xmlNodePtr child) {
         xmlDocGetRootElement(reinterpret_cast<xmlDocPtr>(parent)) != nullptr) {
         return false;
     }
+    if (child->parent != nullptr && child->doc == parent->doc) {
+        // A move within one tree: nothing to account for, so nothing that can fail.
+        xmlUnlinkNode(child);
+        LinkLast(parent, child);
+        return true;
+    }
     DetachLocked(registry, child);
     if (!MoveToDocument(registry, child, parent->doc)) return false;
     registry.documents[parent->doc].detached.erase(child);

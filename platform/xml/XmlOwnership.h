@@ -9,9 +9,16 @@
 #include <libxml/tree.h>
 #include <libxslt/xsltInternals.h>
 
+#include <memory>
 #include <string>
 
 namespace pixtora::xml_detail {
+
+struct DocumentFree {
+    void operator()(xmlDocPtr document) const { xmlFreeDoc(document); }
+};
+// A libxml2 document that no handle knows of, freed with the pointer.
+using OwnedDocument = std::unique_ptr<xmlDoc, DocumentFree>;
 
 // Initialises libxml2 and libxslt once per process.
 void InitialiseLibraries();
@@ -29,7 +36,8 @@ bool HasDeclaration(xmlDocPtr document);
 // Registers a node that was just made and is in no tree.
 void AdoptNew(xmlNodePtr node);
 // Appends child as the last child of parent, moving it (and the handles on its
-// subtree) from another document when needed. False when that is not possible.
+// subtree) from another document when needed. False when that is not possible. A move
+// within one document's tree raises nothing.
 bool AppendChild(xmlNodePtr parent, xmlNodePtr child);
 // Takes child out of its tree; it then lives as long as a handle refers to it.
 void Detach(xmlNodePtr child);

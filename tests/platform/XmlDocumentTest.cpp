@@ -2,13 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "tests/support/TempDir.h"
+#include "tests/support/Watchdog.h"
 
 namespace pixtora {
 namespace {
 
+using testing::FinishWithin;
 using testing::ReadFile;
 using testing::TempDir;
 using testing::WriteFile;
@@ -275,8 +280,8 @@ TEST(XmlDocumentFile, LoadsAndSavesEveryKindOfContentAsBefore) {
          "<log a=\"&quot;&lt;&amp;&#9;&#10;\xC3\xA9\"><t>&lt;&gt;&amp;'\xF0\x9F\x98\x80" "A</t></log>"},
         {"CommentsAndInstructions", "<!-- first --><log><!--in--><?pi data?><t>x</t></log><!-- last -->",
          "<!-- first -->\n<log><!--in--><?pi data?><t>x</t></log>\n<!-- last -->"},
-        {"DocumentType", "<!DOCTYPE log [<!ENTITY who \"Anna &amp; Ben\">]><log><author>&who;</author></log>",
-         "<!DOCTYPE log [\n<!ENTITY who \"Anna &amp; Ben\">\n]>\n<log><author>&who;</author></log>"},
+        {"DocumentType", "<!DOCTYPE log SYSTEM \"log.dtd\" [<!ELEMENT log ANY>]><log><author>x</author></log>",
+         "<!DOCTYPE log SYSTEM \"log.dtd\" [\n<!ELEMENT log ANY>\n]>\n<log><author>x</author></log>"},
         {"Namespaces", "<log xmlns:pb=\"urn:pb\"><pb:thumb pb:size=\"2\"/><x xmlns=\"urn:d\"><y/></x></log>",
          "<log xmlns:pb=\"urn:pb\"><pb:thumb pb:size=\"2\"/><x xmlns=\"urn:d\"><y/></x></log>"},
         {"LineEnds", "<log a=\"one\r\ntwo\ttab\"><t>x\r\ny\rz\n</t>\r\n<u>  </u></log>",
@@ -333,15 +338,98 @@ TEST(XmlDocumentFile, ReportsMissingAndMalformedFilesAndStaysEmpty) {
     EXPECT_EQ(document.xml(), "");
 }
 
-TEST(XmlDocumentFile, NeverFetchesExternalEntities) {
+TEST(XmlDocumentFile, NeverFetchesExternalEntitiesOrDocumentTypes) {
     TempDir dir;
     WriteFile(dir.path() / "secret.txt", "password=hunter2");
-    WriteFile(dir.path() / "x.xml", "<!DOCTYPE log [<!ENTITY s SYSTEM \"secret.txt\">]><log>&s;</log>");
+    WriteFile(dir.path() / "secret.dtd", "<!ENTITY s \"password=hunter2\">");
+    const std::string log = "<log a=\"&i;\">&i;&s;</log>";
+    const std::string cases[] = {
+        "<!DOCTYPE log [<!ENTITY i \"in\"><!ENTITY s SYSTEM \"secret.txt\">]>" + log,
+        "<!DOCTYPE log [<!ENTITY i \"in\"><!ENTITY % p SYSTEM \"secret.dtd\">%p;]>" + log,
+        "<!DOCTYPE log SYSTEM \"secret.dtd\" [<!ENTITY i \"in\">]>" + log,
+        "<!DOCTYPE log [<!ENTITY i \"in\"><!ENTITY s SYSTEM \"file://" + dir.folder() + "secret.txt\">]>" + log,
+    };
+    for (const std::string& text : cases) {
+        SCOPED_TRACE(text);
+        WriteFile(dir.path() / "x.xml", text);
+        XmlDocument document;
+        // A reference that only the unread file declares may make the file unreadable.
+        const bool loaded = document.load((dir.path() / "x.xml").string());
+        // The entity's file content must reach neither the tree nor what a save writes,
+        // while the internal entity is substituted.
+        EXPECT_EQ(document.xml().find("hunter2"), std::string::npos);
+        EXPECT_EQ(document.documentElement().text().find("hunter2"), std::string::npos);
+        if (loaded) {
+            EXPECT_EQ(document.xml().find("&i;"), std::string::npos);
+        }
+    }
+}
+
+// A reference to an entity is read as what the entity stands for, in content and in
+// attribute values, nested or holding markup, and a save writes that text: nothing is
+// left to expand when the document is read later.
+TEST(XmlDocumentFile, SubstitutesEntitiesOnceWhenLoading) {
+    const LoadCase cases[] = {
+        {"Content", "<!DOCTYPE log [<!ENTITY who \"Anna &amp; Ben\">]><log><author>by &who;!</author></log>",
+         "<!DOCTYPE log [\n<!ENTITY who \"Anna &amp; Ben\">\n]>\n<log><author>by Anna &amp; Ben!</author></log>"},
+        {"Attribute", "<!DOCTYPE log [<!ENTITY d \"2006-01-05\">]><log><entry date=\"&d; 10:00:00\" n=\"&d;\"/></log>",
+         "<!DOCTYPE log [\n<!ENTITY d \"2006-01-05\">\n]>\n<log><entry date=\"2006-01-05 10:00:00\" n=\"2006-01-05\"/>"
+         "</log>"},
+        {"Nested", "<!DOCTYPE t [<!ENTITY a \"x&lt;\"><!ENTITY b \"&a;-&a;\">]><t>(&b;&b;)</t>",
+         "<!DOCTYPE t [\n<!ENTITY a \"x&lt;\">\n<!ENTITY b \"&a;-&a;\">\n]>\n<t>(x&lt;-x&lt;x&lt;-x&lt;)</t>"},
+        {"Markup", "<!DOCTYPE t [<!ENTITY m \"<b>&#233;</b> text<![CDATA[<c>]]>\">]><t>&m;&m;</t>",
+         "<!DOCTYPE t [\n<!ENTITY m \"<b>&#233;</b> text<![CDATA[<c>]]>\">\n]>\n"
+         "<t><b>\xC3\xA9</b> text<![CDATA[<c>]]><b>\xC3\xA9</b> text<![CDATA[<c>]]></t>"},
+    };
+    TempDir dir;
+    for (const LoadCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto file = dir.path() / (std::string(c.name) + ".xml");
+        WriteFile(file, c.file);
+        XmlDocument document;
+        ASSERT_TRUE(document.load(file.string()));
+        EXPECT_EQ(document.xml(), c.saved);
+        ASSERT_TRUE(document.loadXml(c.file));
+        EXPECT_EQ(document.xml(), c.saved);
+    }
+}
+
+// A document of many references to one entity.
+std::string ManyReferences(std::size_t entityLength, int references) {
+    std::string text = "<!DOCTYPE log [<!ENTITY e \"" + std::string(entityLength, 'x') + "\">]><log><title>";
+    for (int i = 0; i < references; ++i) text += "&e;";
+    return text + "</title></log>";
+}
+
+// The parser refuses entities that nest into billions of copies; substituting them once
+// is bounded alike: a small file whose copies would come to far more than its own size
+// is refused, one whose copies stay within ten times its size loads whole.
+TEST(XmlDocumentFile, RefusesEntitiesThatExpandBeyondTheParsersBound) {
+    std::string laughs = "<!DOCTYPE lolz [<!ENTITY l0 \"lol\">";
+    for (int level = 1; level <= 9; ++level) {
+        laughs += "<!ENTITY l" + std::to_string(level) + " \"";
+        for (int copy = 0; copy < 10; ++copy) laughs += "&l" + std::to_string(level - 1) + ";";
+        laughs += "\">";
+    }
+    laughs += "]><lolz>&l9;</lolz>";
+    TempDir dir;
+    const auto file = dir.path() / "entities.xml";
+    for (const std::string& text : {laughs, ManyReferences(1000, 20000)}) {
+        WriteFile(file, text);
+        XmlDocument document;
+        EXPECT_FALSE(document.load(file.string()));
+        EXPECT_FALSE(document.documentElement());
+        EXPECT_FALSE(document.loadXml(text));
+    }
+
+    // About 100 KB of references, read as about 1 MB of text.
+    WriteFile(file, ManyReferences(30, 33000));
     XmlDocument document;
-    document.load((dir.path() / "x.xml").string());
-    // The entity's file content must reach neither the tree nor what a save writes.
-    EXPECT_EQ(document.xml().find("hunter2"), std::string::npos);
-    EXPECT_EQ(document.documentElement().text().find("hunter2"), std::string::npos);
+    ASSERT_TRUE(document.load(file.string()));
+    const XmlNode title = document.selectSingleNode("log/title").value();
+    EXPECT_EQ(title.text(), std::string(30 * 33000, 'x'));
+    EXPECT_EQ(title.firstChild().kind(), XmlNodeKind::Text);
+    EXPECT_FALSE(title.firstChild().nextSibling());
 }
 
 const char* const kStylesheet =
@@ -369,6 +457,67 @@ TEST(XmlTransform, FailsOnBadStylesheetsAndRuntimeErrors) {
         "<xsl:template match=\"/\"><xsl:message terminate=\"yes\">stop</xsl:message></xsl:template>"
         "</xsl:stylesheet>");
     EXPECT_FALSE(page.transformNode(terminating).has_value());
+}
+
+// Templates that call themselves twice, 40 deep: 2^40 calls, days of work.
+const char* const kExponential =
+    "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
+    "<xsl:template match=\"/\"><p><xsl:call-template name=\"twice\"><xsl:with-param name=\"n\" select=\"40\"/>"
+    "</xsl:call-template></p></xsl:template><xsl:template name=\"twice\"><xsl:param name=\"n\"/>"
+    "<xsl:if test=\"$n &gt; 0\"><xsl:call-template name=\"twice\"><xsl:with-param name=\"n\" select=\"$n - 1\"/>"
+    "</xsl:call-template><xsl:call-template name=\"twice\"><xsl:with-param name=\"n\" select=\"$n - 1\"/>"
+    "</xsl:call-template></xsl:if></xsl:template></xsl:stylesheet>";
+
+// The budget counts both the stylesheet's instructions and its XPath steps: each kind
+// alone runs into it.
+TEST(XmlTransform, EndsATransformationThatRunsPastItsBudget) {
+    const XmlDocument page = Parse("<page><n/><n/><n/><n/><n/><n/><n/><n/><n/><n/></page>");
+    const struct {
+        const char* name;
+        std::string stylesheet;
+    } cases[] = {
+        {"instructions", kExponential},
+        {"XPath steps",
+         "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
+         "<xsl:template match=\"/\"><p><xsl:value-of select=\"count(//n[count(//n[count(//n[count(//n[count(//n)"
+         "])])])])\"/></p></xsl:template></xsl:stylesheet>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const XmlDocument stylesheet = Parse(c.stylesheet);
+        const std::chrono::duration<double> took = FinishWithin(std::chrono::seconds(120), c.name, [&] {
+            EXPECT_FALSE(page.transformNode(stylesheet, {}, {100000, {}}).has_value());
+        });
+        EXPECT_LT(took, std::chrono::seconds(10)) << "a budget of 100,000 takes well under a second";
+    }
+    // Within its budget a stylesheet works as without one.
+    EXPECT_TRUE(page.transformNode(Parse(cases[1].stylesheet)).has_value());
+    EXPECT_EQ(page.transformNode(Parse(kStylesheet), {}, {1000, {}}), page.transformNode(Parse(kStylesheet)));
+}
+
+// What ends a transformation early is asked before each instruction, on the thread that
+// runs it; another thread can end it through an atomic flag.
+TEST(XmlTransform, EndsATransformationWhenAskedTo) {
+    const XmlDocument page = Parse("<page/>");
+    const XmlDocument stylesheet = Parse(kExponential);
+    int asked = 0;
+    EXPECT_FALSE(page.transformNode(stylesheet, {}, {kTransformOperations, [&] { return ++asked < 1000; }}));
+    EXPECT_EQ(asked, 1000);
+
+    std::atomic<bool> running = true;
+    std::chrono::steady_clock::time_point stopped;
+    std::thread user([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        stopped = std::chrono::steady_clock::now();
+        running = false;
+    });
+    FinishWithin(std::chrono::seconds(60), "a transformation after it was asked to end", [&] {
+        EXPECT_FALSE(page.transformNode(stylesheet, {}, {kTransformOperations, [&] { return running.load(); }}));
+    });
+    user.join();
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - stopped;
+    // Generous for a loaded machine; it ends at the next instruction.
+    EXPECT_LT(took, std::chrono::seconds(5));
 }
 
 TEST(XmlTransform, StylesheetsCannotWriteFiles) {

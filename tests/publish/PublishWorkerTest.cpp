@@ -18,6 +18,7 @@
 #include "publish/PublishJob.h"
 #include "tests/publish/RecordedPublish.h"
 #include "tests/support/SamplePublish.h"
+#include "tests/support/Watchdog.h"
 
 namespace pixtora {
 namespace {
@@ -226,9 +227,10 @@ TEST_F(PublishWorkerTest, ServerThatGoesAwayAndComesBackGetsTheWholeSite) {
     EXPECT_EQ(FilesOnServer().size(), expected.size());
 }
 
-// The user presses Stop while the site renders, and the server does not answer: the
-// worker ends without trying to connect, which would cost a whole time-out.
-TEST_F(PublishWorkerTest, StopDuringRenderingEndsTheWorkerWithoutConnecting) {
+// The user presses Stop while the site renders, and the server does not answer: no
+// further page is made, and the worker ends without trying to connect, which would cost
+// a whole time-out.
+TEST_F(PublishWorkerTest, StopDuringRenderingMakesNoFurtherPageAndEndsWithoutConnecting) {
     const std::string storedBefore = ReadFile(userFolders.keyFile());
     server.Hang();
     std::chrono::steady_clock::time_point stopped;
@@ -249,10 +251,49 @@ TEST_F(PublishWorkerTest, StopDuringRenderingEndsTheWorkerWithoutConnecting) {
     EXPECT_EQ(report.lines, (std::vector<std::string>{"Reading theme file...", "Rendering index..."}));
     EXPECT_TRUE(report.buttons.empty());
     EXPECT_FALSE(report.linkShown);
+    EXPECT_TRUE(boxes.messages().empty());
+    // No page was made after Stop.
+    EXPECT_EQ(OutputFiles(), std::vector<std::string>{});
     EXPECT_EQ(FilesOnServer(), std::vector<std::string>{});
     EXPECT_EQ(ReadFile(userFolders.keyFile()), storedBefore);
     EXPECT_EQ(settings.EarliestNotPublished, 0);
     EXPECT_EQ(settings.NewTheme, 1);
+}
+
+// A theme whose stylesheet would run for days: Stop ends its transformation at once, no
+// further page is made, and the worker ends within a second.
+TEST_F(PublishWorkerTest, StopEndsARunawayStylesheetAndTheWorkerWithinASecond) {
+    testing::WriteFile(
+        settings.StyleSheetDirPath + "index.xsl",
+        "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
+        "<xsl:template match=\"/\"><p><xsl:call-template name=\"twice\"><xsl:with-param name=\"n\" select=\"40\"/>"
+        "</xsl:call-template></p></xsl:template><xsl:template name=\"twice\"><xsl:param name=\"n\"/>"
+        "<xsl:if test=\"$n &gt; 0\"><xsl:call-template name=\"twice\"><xsl:with-param name=\"n\" select=\"$n - 1\"/>"
+        "</xsl:call-template><xsl:call-template name=\"twice\"><xsl:with-param name=\"n\" select=\"$n - 1\"/>"
+        "</xsl:call-template></xsl:if></xsl:template></xsl:stylesheet>");
+    std::chrono::steady_clock::time_point stopped;
+    Report report;
+    testing::FinishWithin(std::chrono::seconds(60), "the worker after Stop during a runaway stylesheet", [&] {
+        report = Publish(kQuickRetry, [&](const std::string& line, PublishJob& job) {
+            if (line != "Rendering index...") return;
+            user = std::thread([&] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                stopped = std::chrono::steady_clock::now();
+                job.Stop();
+            });
+        });
+    });
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - stopped;
+    std::printf("Stop to the end of the worker during a runaway stylesheet: %.3f s (goal: within a second)\n",
+                took.count());
+
+    // Generous for a loaded machine; the goal is a second.
+    EXPECT_LT(took, std::chrono::seconds(5));
+    EXPECT_EQ(report.lines, (std::vector<std::string>{"Reading theme file...", "Rendering index..."}));
+    EXPECT_TRUE(report.buttons.empty());
+    EXPECT_TRUE(boxes.messages().empty());
+    EXPECT_EQ(OutputFiles(), std::vector<std::string>{});
+    EXPECT_EQ(FilesOnServer(), std::vector<std::string>{});
 }
 
 TEST_F(PublishWorkerTest, StopWhileTheLastFileIsSentStillMakesTheFinalReport) {

@@ -33,14 +33,14 @@ TEST(EntryElement, KnowsTheFormItBuilds) {
     for (const LogEntry& record : records) {
         SCOPED_TRACE(record.title + " / " + record.caption);
         XmlDocument document;
-        const XmlNode built = BuildEntryElement(document, record);
-        EXPECT_TRUE(IsBuiltForm(built, record));
+        const XmlNode built = BuildEntryElement(document, record, DateTimeText(record.date));
+        EXPECT_TRUE(IsBuiltForm(built, record, DateTimeText(record.date)));
         document.appendChild(built);
         XmlDocument reread;
         ASSERT_TRUE(reread.loadXml(document.xml()));
         LogEntry read;
         ReadEntryElement(reread.documentElement(), read);
-        EXPECT_TRUE(IsBuiltForm(reread.documentElement(), read));
+        EXPECT_TRUE(IsBuiltForm(reread.documentElement(), read, DateTimeText(read.date)));
     }
 }
 
@@ -79,8 +79,6 @@ TEST(EntryElement, NoticesEveryOtherForm) {
             "<image><src type=\"default\" name=\"m.jpg\" height=\"375\" width=\"500\"/></image></entry>",
         "<entry " + key + ">" + caption + texts + "</entry>",
         "<entry date=\"2006-01-01 10:00:00\">" + caption + texts + image + image + "</entry>",
-        "<!DOCTYPE entry [<!ENTITY m \"M\">]><entry " + key + ">" + caption +
-            "<title>t</title><cameramake>&m;</cameramake><author>A</author>" + image + "</entry>",
     };
     for (const std::string& form : forms) {
         SCOPED_TRACE(form);
@@ -88,15 +86,23 @@ TEST(EntryElement, NoticesEveryOtherForm) {
         ASSERT_TRUE(document.loadXml(form));
         LogEntry read;
         ReadEntryElement(document.documentElement(), read);
-        EXPECT_FALSE(IsBuiltForm(document.documentElement(), read));
+        EXPECT_FALSE(IsBuiltForm(document.documentElement(), read, DateTimeText(read.date)));
     }
     // The same element in the form the builder makes is known, so the cases above fail
-    // for their difference alone.
-    XmlDocument document;
-    ASSERT_TRUE(document.loadXml("<entry " + key + ">" + caption + texts + image + "</entry>"));
-    LogEntry read;
-    ReadEntryElement(document.documentElement(), read);
-    EXPECT_TRUE(IsBuiltForm(document.documentElement(), read));
+    // for their difference alone; an entity is read as its text when the log is loaded.
+    const std::string builtForms[] = {
+        "<entry " + key + ">" + caption + texts + image + "</entry>",
+        "<!DOCTYPE entry [<!ENTITY m \"M\">]><entry " + key + ">" + caption +
+            "<title>t</title><cameramake>&m;</cameramake><author>A</author>" + image + "</entry>",
+    };
+    for (const std::string& form : builtForms) {
+        SCOPED_TRACE(form);
+        XmlDocument document;
+        ASSERT_TRUE(document.loadXml(form));
+        LogEntry read;
+        ReadEntryElement(document.documentElement(), read);
+        EXPECT_TRUE(IsBuiltForm(document.documentElement(), read, DateTimeText(read.date)));
+    }
 }
 
 // A save moves the entries that are in the form it writes into their places, so the

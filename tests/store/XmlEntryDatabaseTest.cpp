@@ -122,6 +122,53 @@ TEST_F(EntryDatabaseTest, KeepsCaptionsWhateverEncodingTheLogDeclares) {
     EXPECT_TRUE(boxes.messages().empty());
 }
 
+// A log may name its encoding in a spelling the parser reads but the save cannot check
+// characters against, such as "Latin-1", or an encoding without the "#" of a character
+// reference (ISO 646-FR, which libxml2 then failed to write at all). Such a log is saved
+// in UTF-8 and says so; an encoding the save knows keeps its name. Either way the log
+// loads back with every entry and every character, the euro sign of a new title too.
+TEST_F(EntryDatabaseTest, ALogSavesInAnEncodingItCanCheckCharacterByCharacter) {
+    const struct {
+        const char* declared;
+        const char* savedAs;
+    } cases[] = {
+        {"Latin-1", "UTF-8"},        {"ISO_8859_1", "UTF-8"}, {"US_ASCII", "UTF-8"},
+        {"windows1252", "UTF-8"},    {"ISO-8859-1", "ISO-8859-1"}, {"US-ASCII", "US-ASCII"},
+        {"windows-1252", "windows-1252"}, {"ISO646-FR", "UTF-8"},
+    };
+    // Written with the characters all of these encodings hold alike.
+    const std::string entries =
+        "<log><entry date=\"2006-01-05 10:00:00\"><caption>Cafe &amp; more</caption><title>Cafe &lt;1&gt;</title>"
+        "<cameramake>Canon</cameramake><author>Renee</author><image><src type=\"default\" "
+        "name=\"2006/01/05/100000.jpg\"/><src type=\"thumb\" name=\"2006/01/05/100000t.jpg\"/></image></entry></log>";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.declared);
+        boxes.clear();
+        WriteFile(path(), std::string("<?xml version=\"1.0\" encoding=\"") + c.declared + "\"?>\n" + entries);
+        database.LoadDatabase(path());
+        LogEntry loaded;
+        ASSERT_EQ(database.GetEntry("2006-01-05 10:00:00", loaded), 1);
+        LogEntry added = Entry("2006-01-06 10:00:00", "Prix 5 \xE2\x82\xAC");
+        added.caption = "5 \xE2\x82\xAC ]]> \xE4\xB8\xAD";
+        database.StoreEntry(added);
+        database.SaveDatabase(path());
+        EXPECT_EQ(ReadFile(path()).rfind(std::string("<?xml version=\"1.0\" encoding=\"") + c.savedAs + "\"?>", 0), 0u);
+
+        database.LoadDatabase(path());
+        EXPECT_EQ(Keys(), (std::vector<std::string>{"2006-01-06 10:00:00", "2006-01-05 10:00:00"}));
+        LogEntry read;
+        ASSERT_EQ(database.GetEntry(added.date, read), 1);
+        EXPECT_EQ(read.title, added.title);
+        EXPECT_EQ(read.caption, added.caption);
+        ASSERT_EQ(database.GetEntry(loaded.date, read), 1);
+        EXPECT_EQ(read.title, "Cafe <1>");
+        EXPECT_EQ(read.caption, "Cafe & more");
+        EXPECT_EQ(read.cameraMake, "Canon");
+        EXPECT_EQ(read.author, "Renee");
+        EXPECT_TRUE(boxes.messages().empty());
+    }
+}
+
 TEST_F(EntryDatabaseTest, SavesNewestFirstAndCollapsesEntriesWithOneKey) {
     database.StoreEntry(Entry("2006-01-05 10:00:00", "A"));
     database.StoreEntry(Entry("2006-03-01 10:00:00", "B"));
@@ -157,6 +204,34 @@ TEST_F(EntryDatabaseTest, SavesTheRepeatedHourInOrder) {
     database.SaveDatabase(path());
     EXPECT_EQ(Keys(), (std::vector<std::string>{"2006-10-29 02:45:00", "2006-10-29 02:15:00", "2006-07-01 12:00:00",
                                                 "2006-01-01 12:00:00"}));
+    EXPECT_TRUE(boxes.messages().empty());
+}
+
+// New York skips 02:00 to 03:00 on 2006-04-02; a log written in Berlin may hold a key in
+// that hour. The sort finds and orders that entry by its key text, newest first among
+// the others (down to the entry of time 0, 1969-12-31 19:00:00 here), keeps it apart
+// from the entry at 03:30, the time the key would stand for here, collapses its repeats
+// into the last one and has nothing to report.
+TEST_F(EntryDatabaseTest, ASortOrdersAKeyThisZoneSkipsByItsText) {
+    ScopedTimeZone newYork("America/New_York");
+    const auto entry = [](const char* key, const char* title) {
+        return std::string("<entry date=\"") + key + "\"><caption><![CDATA[c]]></caption><title>" + title +
+               "</title><cameramake>M</cameramake><author>A</author><image><src type=\"default\" name=\"" + title +
+               ".jpg\"/><src type=\"thumb\" name=\"" + title + "t.jpg\"/></image></entry>";
+    };
+    WriteFile(path(), "<log>" + entry("2006-04-02 02:30:00", "skipped") + entry("1969-12-31 19:00:00", "epoch") +
+                          entry("2006-04-01 10:00:00", "before") + entry("2006-04-02 03:30:00", "after") +
+                          entry("2006-04-02 02:30:00", "skipped again") + entry("2006-04-03 09:00:00", "later") +
+                          "</log>");
+    const std::string sorted = "<log>" + entry("2006-04-03 09:00:00", "later") + entry("2006-04-02 03:30:00", "after") +
+                               entry("2006-04-02 02:30:00", "skipped again") +
+                               entry("2006-04-01 10:00:00", "before") + entry("1969-12-31 19:00:00", "epoch") + "</log>";
+    database.LoadDatabase(path());
+    for (int save = 1; save <= 2; ++save) {
+        SCOPED_TRACE(save);
+        database.SaveDatabase(path());
+        EXPECT_EQ(ReadFile(path()), sorted);
+    }
     EXPECT_TRUE(boxes.messages().empty());
 }
 
@@ -260,9 +335,15 @@ TEST_F(EntryDatabaseTest, ASortKeepsUnreadableEntriesWholeAfterTheSortedOnes) {
                           readable("2006-02-10 10:00:00", "B") + unreadable[1] + unreadable[2] +
                           readable("2006-04-01 10:00:00", "C") + readable("2006-01-05 10:00:00", "A2") +
                           unreadable[3] + "</log>");
-    const std::string sorted = "<log>" + readable("2006-04-01 10:00:00", "C") + readable("2006-02-10 10:00:00", "B") +
-                               readable("2006-01-05 10:00:00", "A2") + unreadable[0] + unreadable[1] + unreadable[2] +
-                               unreadable[3] + "</log>";
+    // The key in the hour Berlin skips is the entry's own text: it is sorted among the
+    // others, built anew in the form the log writes.
+    const std::string gap =
+        "<entry date=\"2006-03-26 02:30:00\"><caption><![CDATA[c]]></caption><title>in the gap</title><cameramake/>"
+        "<author/><image><src type=\"default\" name=\"gap.jpg\" height=\"1\" width=\"2\"/><src type=\"thumb\" "
+        "name=\"\"/></image></entry>";
+    const std::string sorted = "<log>" + readable("2006-04-01 10:00:00", "C") + gap + readable("2006-02-10 10:00:00", "B") +
+                               readable("2006-01-05 10:00:00", "A2") + unreadable[0] + unreadable[2] + unreadable[3] +
+                               "</log>";
     database.LoadDatabase(path());
     for (int save = 1; save <= 2; ++save) {
         SCOPED_TRACE(save);

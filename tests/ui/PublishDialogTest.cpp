@@ -126,9 +126,9 @@ TEST_F(PublishDialogTest, ShowsThePublishAsItGoesAndTheLinkToTheSiteAfterASucces
 }
 
 TEST_F(PublishDialogTest, StopEndsTheDialogAtOnceWhileTheWorkerRunsOnToItsNextLookAtTheFlag) {
-    // Without the single pages' stylesheet the worker raises a box after the Stop; the
-    // box waits for the program's thread, as the program's own boxes do.
-    fs::remove(settings.StyleSheetDirPath + "single_page.xsl");
+    // Without the index page's stylesheet the worker raises a box right after the Stop;
+    // the box waits for the program's thread, as the program's own boxes do.
+    fs::remove(settings.StyleSheetDirPath + "index.xsl");
     std::promise<void> programWaits;
     const std::shared_future<void> released = programWaits.get_future().share();
     std::vector<std::string> shown;
