@@ -169,10 +169,11 @@ TEST_F(PublishDialogTest, StopEndsTheDialogAtOnceWhileTheWorkerRunsOnToItsNextLo
 
 TEST_F(PublishDialogTest, ThePublisherRunsThePublishesOfTheProgramOneAfterTheOther) {
     const UploadList expected = ExpectedUploads();
-    // Without the single pages' stylesheet the worker raises a box; it stays open until
-    // the test has seen that a second publish does not start meanwhile.
-    const std::string stylesheet = settings.StyleSheetDirPath + "single_page.xsl";
-    const fs::path aside = dir.path() / "single_page.xsl";
+    // Without the index page's stylesheet the worker raises a box, whether or not the
+    // publish is stopped by then; it stays open until the test has seen that a second
+    // publish does not start meanwhile.
+    const std::string stylesheet = settings.StyleSheetDirPath + "index.xsl";
+    const fs::path aside = dir.path() / "index.xsl";
     fs::rename(stylesheet, aside);
     QWidget owner;
     owner.show();
