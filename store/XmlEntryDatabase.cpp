@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <filesystem>
 #include <memory>
-#include <string_view>
 
 #include "platform/MessageBox.h"
 #include "store/EntryElement.h"
 #include "store/Errors.h"
+#include "store/LocalCalendar.h"
 #include "store/OperationFailure.h"
 
 namespace pixtora {
@@ -38,18 +38,6 @@ void NoteFirst(std::optional<Message>& first, Message message) {
     if (!first) first = std::move(message);
 }
 
-// Whether a key is in the form the log writes: "YYYY-MM-DD hh:mm:ss", digits and
-// separators in their places. Keys in this form sort by their text as by their time.
-bool HasKeyForm(std::string_view key) {
-    static constexpr std::string_view kForm = "0000-00-00 00:00:00";
-    if (key.size() != kForm.size()) return false;
-    for (std::size_t i = 0; i < key.size(); ++i) {
-        const bool digit = key[i] >= '0' && key[i] <= '9';
-        if (kForm[i] == '0' ? !digit : key[i] != kForm[i]) return false;
-    }
-    return true;
-}
-
 // One entry for the sort, found by its key text, or nothing when it cannot be read; then
 // the box a lookup of the entry would show is noted in failure, unless one is noted
 // already. A key need not name a time this zone shows: one written where the clocks
@@ -68,11 +56,11 @@ std::optional<SortedEntry> ReadForSort(const XmlNode& element, std::optional<Mes
         return std::nullopt;
     }
     // The key is the text of the entry's time, or at least in the form the log writes
-    // with its fields in range, naming a time this zone does not show. Any other key
-    // names no entry when looked up, and a lookup reports that.
+    // naming a real day and time, one this zone does not show. Any other key names no
+    // entry when looked up, and a lookup reports that.
     auto record = std::make_unique<LogEntry>();
     try {
-        if (DateTimeText(*date) != *key && (*date == 0 || !HasKeyForm(*key))) throw ShortError("Unable to do xpath");
+        if (DateTimeText(*date) != *key && (*date == 0 || !ReadKey(*key))) throw ShortError("Unable to do xpath");
         ReadEntryElement(element, *record);
     } catch (const ShortError& error) {
         NoteFirst(failure, {error.what(), "Error"});
