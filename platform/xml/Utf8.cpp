@@ -51,50 +51,48 @@ bool AllowedInXml(std::uint32_t c) {
            (c >= 0x10000 && c <= 0x10FFFF);
 }
 
+// What becomes of one code point of a text.
+enum class CodePointFate { Keep, Replace, Drop };
+
+// The text with each code point kept, replaced by U+FFFD or dropped as fateOf says, and
+// each malformed byte replaced. A text whose bytes are all plain (as isPlain says) comes
+// back as it is without being decoded.
+template <class IsPlain, class FateOf>
+std::string MappedCodePoints(std::string_view text, IsPlain isPlain, FateOf fateOf) {
+    if (std::all_of(text.begin(), text.end(), [&](char c) { return isPlain(static_cast<unsigned char>(c)); })) {
+        return std::string(text);
+    }
+    std::string mapped;
+    mapped.reserve(text.size());
+    for (std::size_t position = 0; position < text.size();) {
+        const std::size_t start = position;
+        const std::uint32_t c = NextCodePoint(text, position);
+        const bool malformed = position == start + 1 && static_cast<unsigned char>(text[start]) >= 0x80;
+        const CodePointFate fate = malformed ? CodePointFate::Replace : fateOf(c);
+        if (fate == CodePointFate::Replace) mapped += "\xEF\xBF\xBD";
+        if (fate == CodePointFate::Keep) mapped.append(text.substr(start, position - start));
+    }
+    return mapped;
+}
+
 }  // namespace
 
 std::string XmlSafeText(std::string_view text) {
     // Most texts are printable ASCII, which a document holds as it is.
-    const bool printableAscii = std::all_of(text.begin(), text.end(), [](char c) {
-        const auto byte = static_cast<unsigned char>(c);
+    const auto printableAscii = [](unsigned char byte) {
         return (byte >= 0x20 && byte < 0x80) || byte == '\t' || byte == '\n' || byte == '\r';
+    };
+    return MappedCodePoints(text, printableAscii, [](std::uint32_t c) {
+        return AllowedInXml(c) ? CodePointFate::Keep : CodePointFate::Drop;
     });
-    if (printableAscii) return std::string(text);
-    std::string safe;
-    safe.reserve(text.size());
-    for (std::size_t position = 0; position < text.size();) {
-        const std::size_t start = position;
-        const std::uint32_t c = NextCodePoint(text, position);
-        const bool malformed = position == start + 1 && static_cast<unsigned char>(text[start]) >= 0x80;
-        if (malformed) {
-            safe += "\xEF\xBF\xBD";
-        } else if (AllowedInXml(c)) {
-            safe.append(text.substr(start, position - start));
-        }
-    }
-    return safe;
 }
 
 std::string OneLineText(std::string_view text) {
-    const bool printableAscii = std::all_of(text.begin(), text.end(), [](char c) {
-        const auto byte = static_cast<unsigned char>(c);
-        return byte >= 0x20 && byte < 0x7F;
-    });
-    if (printableAscii) return std::string(text);
-    std::string line;
-    line.reserve(text.size());
-    for (std::size_t position = 0; position < text.size();) {
-        const std::size_t start = position;
-        const std::uint32_t c = NextCodePoint(text, position);
-        const bool malformed = position == start + 1 && static_cast<unsigned char>(text[start]) >= 0x80;
+    const auto printableAscii = [](unsigned char byte) { return byte >= 0x20 && byte < 0x7F; };
+    return MappedCodePoints(text, printableAscii, [](std::uint32_t c) {
         const bool control = c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029;
-        if (malformed || control) {
-            line += "\xEF\xBF\xBD";
-        } else {
-            line.append(text.substr(start, position - start));
-        }
-    }
-    return line;
+        return control ? CodePointFate::Replace : CodePointFate::Keep;
+    });
 }
 
 std::size_t CodePointCount(std::string_view text) {
