@@ -1,4 +1,5 @@
 #include <cstdint>
+#include <optional>
 #include <unordered_set>
 
 #include "site/EntryPath.h"
@@ -16,6 +17,23 @@ constexpr int kDaysPerWeek = 7;
 
 // The text "%Y-%m-%d %H:%M:%S" of a calendar day's start, which bounds the grid's query.
 std::string StartText(const std::tm& day) { return FormatTime(day, "%Y-%m-%d %H:%M:%S"); }
+
+// A day of the weekly page a calendar week links to: the week's named day, unless the
+// week spans the turn of a year and only its days after the turn have entries. Those
+// entries are on the new year's first weekly page, and the named day's page is never
+// written; the week then links to the page of its first day with an entry. firstDay is
+// the week's first cell, counted from the first of the month.
+std::tm WeeklyPageDay(int year, int month, int firstDay, const std::tm& named,
+                      const std::unordered_set<std::int64_t>& daysWithEntries) {
+    std::optional<std::tm> firstWithEntry;
+    for (int d = 0; d < kDaysPerWeek; ++d) {
+        const std::tm cell = CalendarDay(year, month, firstDay + d);
+        if (!daysWithEntries.count(DayNumber(cell))) continue;
+        if (cell.tm_year == named.tm_year) return named;
+        if (!firstWithEntry) firstWithEntry = cell;
+    }
+    return firstWithEntry.value_or(named);
+}
 
 }  // namespace
 
@@ -88,7 +106,8 @@ void SiteRenderer::BuildCalendar(const std::tm& day, const XmlDocument& log, con
             week = calendar.appendChild(document.createElement("week"));
             week.setAttribute("number", WeekNumber(linked ? named : cell));
             if (linked) {
-                week.setAttribute("link", basePath + EntryPath(named, EntryPathKind::WeeklyPage) + "." + outext);
+                const std::tm page = WeeklyPageDay(year, month, firstCell + i, named, daysWithEntries);
+                week.setAttribute("link", basePath + EntryPath(page, EntryPathKind::WeeklyPage) + "." + outext);
             }
         }
         XmlNode cellElement = week.appendChild(document.createElement("day"));

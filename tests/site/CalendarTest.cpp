@@ -76,6 +76,34 @@ TEST_F(CalendarTest, LinksWeeksAndDaysAndNamesTheMonth) {
               "<calendar><month>March 2006</month></calendar>");
 }
 
+// The week of Sunday 31 December 2006 keeps its number across New Year, but its entries
+// of January are on the first weekly page of 2007: with none on the 31st it links there,
+// since the page of the 31st's week is never written.
+TEST_F(CalendarTest, AWeekAcrossNewYearLinksToTheWeeklyPageThatHoldsItsEntries) {
+    struct Case {
+        std::vector<std::string> dates;
+        std::string link;
+    } cases[] = {
+        {{"2007-01-03 10:00:00"}, "/photos/2007/01.html"},
+        {{"2007-01-03 10:00:00", "2007-01-06 10:00:00"}, "/photos/2007/01.html"},
+        {{"2007-01-03 10:00:00", "2006-12-31 10:00:00"}, "/photos/2006/54.html"},
+        {{"2006-12-31 10:00:00"}, "/photos/2006/54.html"},
+        {{"2006-12-05 10:00:00"}, "/photos/2006/54.html"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dates.front() + " and " + std::to_string(c.dates.size() - 1) + " more");
+        LoadDates(c.dates);
+        for (const char* month : {"2006-12-24 00:00:00", "2007-01-10 00:00:00"}) {
+            SCOPED_TRACE(month);
+            const XmlNode calendar = renderer->GetCalendarNode(ParseDateTime(month), log(), "index.html", "html");
+            if (Nodes(calendar, "week").empty()) continue;
+            const XmlNode week = calendar.selectSingleNode("week[@number = '54']").value();
+            EXPECT_EQ(week.attribute("link"), c.link);
+        }
+    }
+    EXPECT_TRUE(Boxes().empty());
+}
+
 TEST_F(CalendarTest, EveryPageOfAMonthGetsItsOwnEqualCopy) {
     LoadDates({"2006-01-15 18:00:00"});
     XmlNode first = renderer->GetCalendarNode(ParseDateTime("2006-01-15 18:00:00"), log(), "index.html", "html");
