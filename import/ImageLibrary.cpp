@@ -6,6 +6,7 @@
 
 #include "import/DecoderWarnings.h"
 #include "import/ImageFormats.h"
+#include "import/JpegCoefficients.h"
 #include "platform/AtomicFile.h"
 
 namespace pixtora {
@@ -98,6 +99,13 @@ bool WithinImageLimits(std::size_t width, std::size_t height) {
     };
     return width <= limit(MagickCore::WidthResource) && height <= limit(MagickCore::HeightResource) &&
            (height == 0 || width <= limit(MagickCore::AreaResource) / height);
+}
+
+bool DecodableWithinLimits(std::FILE* file, const std::string& format, const Magick::Geometry& size) {
+    if (!WithinImageLimits(size.width(), size.height())) return false;
+    // libjpeg allocates its coefficients itself, past the library's own accounting.
+    return format != "JPEG" ||
+           WholePictureCoefficientBytes(file) <= MagickCore::GetMagickResourceLimit(MagickCore::MemoryResource);
 }
 
 InputFile OpenForReading(const std::string& path) { return InputFile(std::fopen(path.c_str(), "rbe")); }

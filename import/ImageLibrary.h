@@ -20,6 +20,11 @@ void InitializeImageLibrary();
 // height picture.
 bool WithinImageLimits(std::size_t width, std::size_t height);
 
+// True when the library's limits let it decode the image in the file, whose header gave
+// size: its width, height and area, and for a JPEG the coefficients libjpeg holds for the
+// whole picture when it decodes scan by scan, which must fit the memory limit.
+bool DecodableWithinLimits(std::FILE* file, const std::string& format, const Magick::Geometry& size);
+
 // Closes a file opened with OpenForReading.
 struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }

@@ -22,7 +22,8 @@ struct Photo::State {
     // The upright picture as last decoded; a larger decoding replaces a smaller one.
     Magick::Image pixels;
     bool readable = false;
-    // The header declares more pixels than the image library's limits let it decode.
+    // The header declares more pixels than the image library's limits let it decode,
+    // or a picture whose decoding would take more memory than they allow.
     bool tooLarge = false;
     std::string problem;
 
@@ -79,9 +80,9 @@ Photo::Photo(const std::string& path) : state_(std::make_unique<State>()) {
     state.items = ReadExifItems(path, state.format);
     state.orientation = OrientationOf(state.items);
     state.readable = true;
-    // Checked here, on the size the header declares, because a decoder asked for a
-    // reduced scale checks only the reduced size, and allocates for the whole one.
-    if (!WithinImageLimits(state.storedSize.width(), state.storedSize.height())) {
+    // Checked here, on what the header declares, because a decoder asked for a reduced
+    // scale checks only the reduced size, and allocates for the whole one.
+    if (!DecodableWithinLimits(state.file.get(), state.format, state.storedSize)) {
         state.tooLarge = true;
         state.problem = "The image file " + path + " is " + std::to_string(state.UprightWidth()) + " x " +
                         std::to_string(state.UprightHeight()) + " pixels, beyond the image library's limits";

@@ -34,8 +34,9 @@ public:
 
     // True when the file's header could be read.
     bool IsReadable() const;
-    // True when the header declares a picture beyond the image library's limits; such a
-    // picture is never decoded.
+    // True when the header declares a picture beyond the image library's limits, or one
+    // whose decoding would take more memory than they allow; such a picture is never
+    // decoded.
     bool IsTooLarge() const;
     // Width of the upright picture in pixels; 0 when unreadable.
     std::uint32_t GetWidth() const;

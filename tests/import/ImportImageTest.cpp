@@ -211,6 +211,56 @@ TEST_F(ImportImageTest, PhotoBombIsRefusedFromItsHeaderQuicklyAndInLittleMemory)
     EXPECT_TRUE(std::filesystem::is_empty(settings.DataBaseDirPath));
 }
 
+// A few hundred bytes whose header declares 11000 x 11000 pixels, within the limits of
+// width, height and area. Decoded scan by scan, such a picture makes libjpeg hold the
+// coefficients of every block at once, whatever the output scale: hundreds of megabytes,
+// worked through in every scan although the data ran out long before.
+TEST_F(ImportImageTest, PhotoDecodedScanByScanBeyondTheMemoryLimitIsRefusedQuicklyAndInLittleMemory) {
+    using Scans = testing::JpegCoding::Scans;
+    const struct {
+        const char* name;
+        testing::JpegCoding coding;
+    } cases[] = {
+        {"progressive 4:2:0", {true, Scans::Progressive, false}},
+        {"progressive 4:4:4", {false, Scans::Progressive, false}},
+        {"progressive with arithmetic coding", {true, Scans::Progressive, true}},
+        {"one scan per component", {true, Scans::OnePerComponent, false}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        boxes.clear();
+        const std::string path = WritePhoto("bomb.jpg", DeclaringSize(PlainJpeg(16, 16, c.coding), 11000, 11000));
+        std::optional<LogEntry> entry;
+
+        const auto start = std::chrono::steady_clock::now();
+        const std::int64_t growth = PeakMemoryGrowth([&] { entry = importer.ImportImage(path, "bomb.jpg"); });
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+
+        EXPECT_FALSE(entry);
+        EXPECT_EQ(boxes.messages(), std::vector<Message>{TooLargePhoto(path, "11000 x 11000")});
+        // The goal is one second; five leave room for a loaded machine.
+        EXPECT_LT(took.count(), 5.0);
+        EXPECT_LT(growth, 100'000'000);
+    }
+    EXPECT_TRUE(chooser.offered.empty());
+    EXPECT_TRUE(std::filesystem::is_empty(settings.DataBaseDirPath));
+}
+
+// The coefficients of a 24 megapixel camera photo take 72 MB (4:2:0) or 144 MB (4:4:4).
+TEST_F(ImportImageTest, ProgressiveCameraPhotosImport) {
+    using Scans = testing::JpegCoding::Scans;
+    for (const bool subsampled : {true, false}) {
+        SCOPED_TRACE(subsampled ? "4:2:0" : "4:4:4");
+        chooser.answer = ParseDateTime(subsampled ? "2006-01-15 14:03:27" : "2006-01-16 14:03:27");
+        const std::string path = WritePhoto("camera.jpg", PlainJpeg(6000, 4000, {subsampled, Scans::Progressive}));
+        const std::optional<LogEntry> entry = importer.ImportImage(path, "camera.jpg");
+        ASSERT_TRUE(entry);
+        EXPECT_TRUE(boxes.messages().empty());
+        EXPECT_EQ(Magick::Image(InDatabase(entry->imageName)).columns(), 500u);
+        EXPECT_TRUE(std::filesystem::exists(InDatabase(entry->thumbName)));
+    }
+}
+
 TEST_F(ImportImageTest, PhotoBeyondTheLibrarysLimitsIsRefusedAsTooLarge) {
     const std::string png = Encode(GradientPhoto(40, 30), "PNG");
     const std::string jpeg = Encode(GradientPhoto(40, 30), "JPEG");

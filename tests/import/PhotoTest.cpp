@@ -148,6 +148,42 @@ TEST_F(PhotoTest, DecodesNoMorePixelsThanADrawingNeeds) {
     }
 }
 
+// Decoded scan by scan, a JPEG makes libjpeg hold 128 bytes for each block of each
+// component, the blocks of a component rounded up to whole units of its sampling; the
+// memory limit of 256 MiB holds 2,097,152 blocks. Only the header is read here.
+TEST_F(PhotoTest, IsTooLargeWhenTheDecoderWouldHoldMoreThanTheMemoryLimit) {
+    using testing::JpegCoding;
+    using Scans = JpegCoding::Scans;
+    const struct {
+        const char* name;
+        JpegCoding coding;
+        std::uint32_t width;
+        std::uint32_t height;
+        bool tooLarge;
+    } cases[] = {
+        // 3 x 1024 x 682 blocks.
+        {"4:4:4 progressive within", {false, Scans::Progressive}, 8192, 5456, false},
+        // 3 x 1024 x 683 blocks: a row of blocks more.
+        {"4:4:4 progressive beyond", {false, Scans::Progressive}, 8192, 5457, true},
+        // 1024 x 1364 blocks of brightness and 512 x 682 of each colour.
+        {"4:2:0 progressive within", {true, Scans::Progressive}, 8192, 10912, false},
+        // 1024 x 1365 brightness blocks rounded up to 1024 x 1366, and 512 x 683 of each
+        // colour: one block more than the limit holds, none without the rounding.
+        {"4:2:0 progressive beyond by rounding", {true, Scans::Progressive}, 8192, 10913, true},
+        {"one scan per component", {true, Scans::OnePerComponent}, 8192, 10913, true},
+        {"arithmetic coding", {true, Scans::Progressive, true}, 8192, 10913, true},
+        // Decoded a row of blocks at a time.
+        {"baseline", {false, Scans::Interleaved}, 8192, 10913, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Photo photo(Write("photo.jpg", testing::DeclaringSize(testing::PlainJpeg(16, 16, c.coding), c.width,
+                                                                    c.height)));
+        EXPECT_TRUE(photo.IsReadable());
+        EXPECT_EQ(photo.IsTooLarge(), c.tooLarge);
+    }
+}
+
 TEST_F(PhotoTest, IsTheUprightPicture) {
     // Stored 400 x 300 and tagged to be turned 90 degrees clockwise.
     const Photo photo(Write("portrait.jpg", WithExif(Encode(GradientPhoto(400, 300), "JPEG"),

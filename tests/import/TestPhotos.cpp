@@ -31,7 +31,13 @@ std::string BigEndian32(std::uint32_t number) {
     return BigEndian16(number >> 16) + BigEndian16(number & 0xFFFF);
 }
 
-// The JPEG with the size in its frame header (SOF0, SOF1 or SOF2) replaced.
+// True for the markers that start a frame header: SOF0 to SOF15, apart from DHT (C4),
+// JPG (C8) and DAC (CC), which share their range.
+bool IsFrameHeader(unsigned char marker) {
+    return marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+}
+
+// The JPEG with the size in its frame header replaced.
 std::string JpegDeclaringSize(std::string jpeg, std::uint32_t width, std::uint32_t height) {
     // Segments follow the start of image: marker (FF xx), length of two bytes counting
     // itself, then the segment's bytes. A frame header holds precision, height, width.
@@ -40,7 +46,7 @@ std::string JpegDeclaringSize(std::string jpeg, std::uint32_t width, std::uint32
         const auto marker = static_cast<unsigned char>(jpeg[at + 1]);
         const std::size_t length =
             static_cast<unsigned char>(jpeg[at + 2]) * 256u + static_cast<unsigned char>(jpeg[at + 3]);
-        if (marker >= 0xC0 && marker <= 0xC2) {
+        if (IsFrameHeader(marker)) {
             jpeg.replace(at + 5, 4, BigEndian16(height) + BigEndian16(width));
             return jpeg;
         }
@@ -161,7 +167,7 @@ std::string DeclaringSize(const std::string& photo, std::uint32_t width, std::ui
     return JpegDeclaringSize(photo, width, height);
 }
 
-std::string PlainJpeg(std::uint32_t width, std::uint32_t height) {
+std::string PlainJpeg(std::uint32_t width, std::uint32_t height, const JpegCoding& coding) {
     jpeg_compress_struct compressor{};
     jpeg_error_mgr errors{};
     compressor.err = jpeg_std_error(&errors);
@@ -174,6 +180,22 @@ std::string PlainJpeg(std::uint32_t width, std::uint32_t height) {
     compressor.input_components = 3;
     compressor.in_color_space = JCS_RGB;
     jpeg_set_defaults(&compressor);
+    if (!coding.subsampled) {
+        compressor.comp_info[0].h_samp_factor = 1;
+        compressor.comp_info[0].v_samp_factor = 1;
+    }
+    jpeg_scan_info scanPerComponent[3]{};
+    if (coding.scans == JpegCoding::Scans::OnePerComponent) {
+        for (int component = 0; component < 3; ++component) {
+            scanPerComponent[component].comps_in_scan = 1;
+            scanPerComponent[component].component_index[0] = component;
+            scanPerComponent[component].Se = 63;
+        }
+        compressor.scan_info = scanPerComponent;
+        compressor.num_scans = 3;
+    }
+    if (coding.scans == JpegCoding::Scans::Progressive) jpeg_simple_progression(&compressor);
+    compressor.arith_code = coding.arithmetic ? TRUE : FALSE;
     jpeg_start_compress(&compressor, TRUE);
     std::vector<unsigned char> row(static_cast<std::size_t>(width) * 3);
     for (std::size_t x = 0; x < width; ++x) {

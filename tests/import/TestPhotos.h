@@ -31,14 +31,26 @@ Magick::Image QuarteredPhoto(std::size_t width, std::size_t height, const std::s
 // The bytes of the photo saved in a format (ImageMagick's name) at a JPEG quality.
 std::string Encode(Magick::Image photo, const std::string& format, std::size_t quality = 92);
 
-// The JPEG (baseline or progressive), PNG, GIF or BMP with its header changed to declare width x
+// The JPEG (of any frame type), PNG, GIF or BMP with its header changed to declare width x
 // height pixels; the picture data stays as it was, so only a decoder that trusts the
 // header sees a picture of that size.
 std::string DeclaringSize(const std::string& photo, std::uint32_t width, std::uint32_t height);
 
+// How PlainJpeg codes its picture.
+struct JpegCoding {
+    // The colour components sampled at half the width and height of the brightness
+    // (4:2:0, as cameras do), or all at full size (4:4:4).
+    bool subsampled = true;
+    // How the picture is split into scans: one scan holding every component (baseline),
+    // one scan per component, or libjpeg's progressive series of scans.
+    enum class Scans { Interleaved, OnePerComponent, Progressive } scans = Scans::Interleaved;
+    // Arithmetic coding instead of Huffman coding.
+    bool arithmetic = false;
+};
+
 // A width x height JPEG of one colour, encoded a row at a time, so that photos larger
 // than the image library takes in one piece cost the test little memory.
-std::string PlainJpeg(std::uint32_t width, std::uint32_t height);
+std::string PlainJpeg(std::uint32_t width, std::uint32_t height, const JpegCoding& coding = {});
 
 // EXIF item types.
 inline constexpr int kExifAscii = 2;
