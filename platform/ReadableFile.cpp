@@ -18,6 +18,8 @@ namespace {
 // The most symbolic links one path may pass through, as the system allows.
 constexpr int kMaxLinks = 40;
 
+constexpr std::string_view kMissing = "does not exist";
+
 // A file descriptor, closed with the object.
 class Descriptor {
 public:
@@ -52,7 +54,7 @@ void PrependSteps(std::string_view path, std::deque<std::string>& steps) {
 }
 
 std::string ReasonOf(int error) {
-    if (error == ENOENT || error == ENOTDIR) return "does not exist";
+    if (error == ENOENT || error == ENOTDIR) return std::string(kMissing);
     return std::string("is not readable (") + std::strerror(error) + ")";
 }
 
@@ -80,6 +82,8 @@ ReadableFile& ReadableFile::operator=(ReadableFile&& other) noexcept {
 ReadableFile::~ReadableFile() {
     if (stream_ != nullptr) std::fclose(stream_);
 }
+
+bool ReadableFile::missing() const { return refusal_ == kMissing; }
 
 ReadableFile ReadableFile::OpenBelow(const std::string& folder, std::string_view name) {
     std::string path = folder + std::string(name);

@@ -37,6 +37,9 @@ public:
     // folder", "is not a regular file" or "is not readable (<the system's reason>)".
     // Empty when it is open.
     const std::string& refusal() const { return refusal_; }
+    // True when nothing is at the path: the file, or a folder on the way to it, does not
+    // exist.
+    bool missing() const;
     // The refusal as a line for the user: "Cannot read <path>: it <refusal>."
     std::string refusalLine() const { return "Cannot read " + path_ + ": it " + refusal_ + "."; }
     // The open file; null when it was not opened.

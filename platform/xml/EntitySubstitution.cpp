@@ -168,4 +168,22 @@ bool SubstituteEntities(xmlDocPtr document, std::size_t sourceBytes) {
     return Substitution(document, sourceBytes).Run();
 }
 
+bool RefersToUnreadEntities(xmlDocPtr document) {
+    // Without a document type definition a reference to an entity is not well-formed.
+    if (document->intSubset == nullptr) return false;
+    std::vector<xmlNodePtr> pending;
+    for (xmlNodePtr child = document->children; child != nullptr; child = child->next) pending.push_back(child);
+    while (!pending.empty()) {
+        xmlNodePtr node = pending.back();
+        pending.pop_back();
+        if (node->type == XML_ENTITY_REF_NODE) return true;
+        if (node->type != XML_ELEMENT_NODE) continue;
+        for (xmlAttrPtr attribute = node->properties; attribute != nullptr; attribute = attribute->next) {
+            for (xmlNodePtr part = attribute->children; part != nullptr; part = part->next) pending.push_back(part);
+        }
+        for (xmlNodePtr child = node->children; child != nullptr; child = child->next) pending.push_back(child);
+    }
+    return false;
+}
+
 }  // namespace pixtora::xml_detail

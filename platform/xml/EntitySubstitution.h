@@ -24,4 +24,8 @@ namespace pixtora::xml_detail {
 // substituted and is to be discarded.
 bool SubstituteEntities(xmlDocPtr document, std::size_t sourceBytes);
 
+// Whether a substituted document still refers to an entity whose text it does not hold:
+// an external one, or one declared only in a document type definition that was not read.
+bool RefersToUnreadEntities(xmlDocPtr document);
+
 }  // namespace pixtora::xml_detail

@@ -1,19 +1,19 @@
 #include "platform/xml/StylesheetReads.h"
 
-#include <libxml/parserInternals.h>
+#include <libxml/parser.h>
 #include <libxml/uri.h>
-#include <libxml/xmlIO.h>
+#include <libxslt/documents.h>
+#include <stdio.h>
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
-#include <iterator>
-#include <limits>
 #include <optional>
 #include <string_view>
 #include <system_error>
 #include <vector>
 
+#include "platform/xml/DocumentParser.h"
+#include "platform/xml/EntitySubstitution.h"
 #include "platform/xml/XmlOwnership.h"
 
 namespace pixtora::xml_detail {
@@ -73,46 +73,51 @@ std::vector<std::string> LocalCandidates(const char* url) {
     return paths;
 }
 
-// Parser input holding the file's bytes, read here, so that the file checked is the
-// file read. Null when it cannot be read.
-xmlParserInputPtr OpenInput(const std::string& path, xmlParserCtxtPtr context) {
-    std::error_code error;
-    if (!fs::is_regular_file(path, error)) return nullptr;
-    std::ifstream file(path, std::ios::binary);
-    if (!file.is_open()) return nullptr;
-    const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-    if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) return nullptr;
-    xmlParserInputBufferPtr buffer =
-        xmlParserInputBufferCreateMem(bytes.data(), static_cast<int>(bytes.size()), XML_CHAR_ENCODING_NONE);
-    if (buffer == nullptr) return nullptr;
-    xmlParserInputPtr input = xmlNewIOInputStream(context, buffer, XML_CHAR_ENCODING_NONE);
-    if (input == nullptr) {
-        xmlFreeParserInputBuffer(buffer);
-        return nullptr;
-    }
-    // The base against which the file's own relative references resolve.
-    input->filename = reinterpret_cast<const char*>(xmlStrdup(reinterpret_cast<const xmlChar*>(path.c_str())));
-    return input;
+// The file parsed as the XML service parses every document, its names kept in the
+// dictionary libxslt shares; null when it is not well-formed, when its entities would
+// expand beyond the bound, or when it refers to entities that are never read.
+xmlDocPtr Parsed(const ReadableFile& file, int options, xmlDictPtr dictionary) {
+    OwnedDocument document(ParseOpenFile(::fileno(file.stream()), file.path(), options, dictionary));
+    if (document && RefersToUnreadEntities(document.get())) document.reset();
+    return document.release();
 }
 
-// Loads what libxml2 reads besides the document it was handed. Within a scope only the
-// files below its folder; elsewhere as libxml2 would. Called from C: throws nothing.
+// Loads what a stylesheet imports, includes or reads with document(), once libxslt's
+// check has let the read through. The file is opened below the scope's folder the one
+// way a theme's files are read, and parsed as every document is. A file that is there
+// but is no regular file of the folder, or cannot be parsed so, is refused; one that is
+// not there is only missing, as with libxslt's own loader (document() then gives no
+// node). Called from C: throws nothing.
+xmlDocPtr LoadStylesheetRead(const xmlChar* uri, xmlDictPtr dictionary, int options, void*, xsltLoadType) {
+    StylesheetReadScope* scope = tCurrentScope;
+    if (scope == nullptr) return nullptr;
+    try {
+        bool missing = false;
+        for (const std::string& path : LocalCandidates(reinterpret_cast<const char*>(uri))) {
+            if (!scope->MayRead(path)) continue;
+            const std::optional<ReadableFile> file = scope->Open(path);
+            if (file && file->missing()) {
+                missing = true;
+                continue;
+            }
+            xmlDocPtr document = file && *file ? Parsed(*file, options, dictionary) : nullptr;
+            if (document == nullptr) scope->Refuse();
+            return document;
+        }
+        if (missing) return nullptr;
+    } catch (...) {
+    }
+    scope->Refuse();
+    return nullptr;
+}
+
+// Loads what libxml2 reads besides the document it was handed: external entities and
+// document type definitions. Within a scope nothing: the files a stylesheet reads are
+// parsed without them, so a read that comes here is one no stylesheet may make.
+// Elsewhere as libxml2 would. Called from C: throws nothing.
 xmlParserInputPtr ConfinedLoader(const char* url, const char* id, xmlParserCtxtPtr context) {
     StylesheetReadScope* scope = tCurrentScope;
     if (scope == nullptr) return gUnconfinedLoader(url, id, context);
-    try {
-        const std::vector<std::string> candidates = LocalCandidates(url);
-        bool outside = candidates.empty();
-        for (const std::string& path : candidates) {
-            if (!scope->MayRead(path)) {
-                outside = true;
-            } else if (xmlParserInputPtr input = OpenInput(path, context)) {
-                return input;
-            }
-        }
-        if (!outside) return nullptr;
-    } catch (...) {
-    }
     scope->Refuse();
     return nullptr;
 }
@@ -161,6 +166,22 @@ bool StylesheetReadScope::MayRead(const std::string& path) const {
     return inFolder == folder.end() && inTarget != target.end();
 }
 
+std::optional<ReadableFile> StylesheetReadScope::Open(const std::string& path) const {
+    const fs::path top = fs::absolute(folder_).lexically_normal();
+    const fs::path target = fs::absolute(path);
+    auto step = target.begin();
+    for (const fs::path& folderStep : top) {
+        if (folderStep.empty()) continue;
+        if (step == target.end() || *step != folderStep) return std::nullopt;
+        ++step;
+    }
+    // The steps below the folder as they stand: ".." and links among them are for
+    // ReadableFile to resolve inside the folder.
+    std::string name;
+    for (; step != target.end(); ++step) name += (name.empty() ? "" : "/") + step->string();
+    return ReadableFile::OpenBelow(folder_, name);
+}
+
 void InstallStylesheetGuards() {
     gSecurity = xsltNewSecurityPrefs();
     if (gSecurity == nullptr) throw std::bad_alloc();
@@ -173,6 +194,7 @@ void InstallStylesheetGuards() {
     xsltSetDefaultSecurityPrefs(gSecurity);
     gUnconfinedLoader = xmlGetExternalEntityLoader();
     xmlSetExternalEntityLoader(ConfinedLoader);
+    xsltSetLoaderFunc(LoadStylesheetRead);
 }
 
 xsltSecurityPrefsPtr StylesheetSecurity() {

@@ -6,15 +6,14 @@
 #include <libxml/xmlsave.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <exception>
 #include <new>
 #include <utility>
 
 #include "platform/AtomicFile.h"
 #include "platform/ReadableFile.h"
+#include "platform/xml/DocumentParser.h"
 #include "platform/xml/EncodableCdata.h"
-#include "platform/xml/EntitySubstitution.h"
 #include "platform/xml/RawNodes.h"
 #include "platform/xml/Utf8.h"
 #include "platform/xml/XmlOwnership.h"
@@ -22,7 +21,8 @@
 namespace pixtora {
 namespace {
 
-constexpr int kParseOptions = XML_PARSE_NONET | XML_PARSE_NOBLANKS | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
+// White-space-only text between elements is dropped.
+constexpr int kParseOptions = XML_PARSE_NOBLANKS;
 
 const xmlChar* Xml(std::string_view text) { return reinterpret_cast<const xmlChar*>(text.data()); }
 
@@ -67,18 +67,8 @@ xmlDocPtr NewEmptyDocument() {
     return document;
 }
 
-// A parsed document with its entities substituted; null when the parser refused the text
-// or the entities would expand beyond the parser's bound.
-xmlDocPtr Substituted(xmlDocPtr parsed, std::size_t sourceBytes) {
-    xml_detail::OwnedDocument document(parsed);
-    if (document && !xml_detail::SubstituteEntities(document.get(), sourceBytes)) document.reset();
-    return document.release();
-}
-
 xmlDocPtr ParseText(std::string_view text) {
-    xml_detail::InitialiseLibraries();
-    xmlDocPtr document = Substituted(
-        xmlReadMemory(text.data(), static_cast<int>(text.size()), nullptr, nullptr, kParseOptions), text.size());
+    xmlDocPtr document = xml_detail::ParseText(text, kParseOptions);
     if (document != nullptr) xml_detail::RegisterDocument(document, StartsWithDeclaration(text));
     return document;
 }
@@ -90,24 +80,6 @@ bool FileStartsWithDeclaration(int fd) {
     const ssize_t length = ::pread(fd, head, sizeof head, 0);
     return length > 0 && StartsWithDeclaration(std::string_view(head, static_cast<std::size_t>(length)));
 }
-
-// Reads an open file for libxml2 piece by piece, counting the bytes it hands over.
-struct PieceReader {
-    int fd;
-    std::size_t bytesRead = 0;
-
-    // Hands libxml2 the next piece of the file: the bytes read, 0 at its end, -1 on
-    // error.
-    static int Read(void* context, char* buffer, int length) {
-        auto* self = static_cast<PieceReader*>(context);
-        ssize_t read = 0;
-        do {
-            read = ::read(self->fd, buffer, static_cast<std::size_t>(length));
-        } while (read < 0 && errno == EINTR);
-        if (read > 0) self->bytesRead += static_cast<std::size_t>(read);
-        return static_cast<int>(read);
-    }
-};
 
 // An open file, closed with the object.
 class OpenFile {
@@ -126,14 +98,10 @@ private:
     int fd_;
 };
 
-// Parses the open file, from where it stands, as libxml2 reads it piece by piece, so
-// that its text is never held whole beside the tree. path is the document's address.
+// Parses the open file from where it stands; path is the document's address.
 xmlDocPtr ParseOpenFile(int fd, const std::string& path) {
     const bool declaration = FileStartsWithDeclaration(fd);
-    xml_detail::InitialiseLibraries();
-    PieceReader reader{fd};
-    xmlDocPtr parsed = xmlReadIO(PieceReader::Read, nullptr, &reader, path.c_str(), nullptr, kParseOptions);
-    xmlDocPtr document = Substituted(parsed, reader.bytesRead);
+    xmlDocPtr document = xml_detail::ParseOpenFile(fd, path, kParseOptions);
     if (document != nullptr) xml_detail::RegisterDocument(document, declaration);
     return document;
 }

@@ -163,9 +163,10 @@ public:
     // and reused for every later call. The result is UTF-8 text; no value when the
     // stylesheet cannot be compiled or the transformation fails, runs past its limits
     // or is ended by them. Stylesheets may not write files, create folders or reach the
-    // network; their imports, includes and document() calls may read only the files
-    // below readableFolder (nothing when it is empty), and a read they try elsewhere
-    // fails the transformation.
+    // network; their imports, includes and document() calls may read only the regular
+    // files below readableFolder (nothing when it is empty), parsed as load parses, and
+    // a read they try elsewhere, of anything but such a file, or of a file refused as
+    // load refuses it, fails the transformation.
     std::optional<std::string> transformNode(const XmlDocument& stylesheet, const std::string& readableFolder = {},
                                              const TransformLimits& limits = {}) const;
 

@@ -98,6 +98,7 @@ TEST_F(ReadableFileTest, OpensRegularFilesInsideTheFolderAndRefusesTheRestWithou
         const ReadableFile file = ReadableFile::OpenBelow(top.string() + "/", c.name);
         EXPECT_EQ(file.path(), top.string() + "/" + c.name);
         EXPECT_EQ(file.refusal(), c.refusal);
+        EXPECT_EQ(file.missing(), c.refusal == "does not exist");
         EXPECT_EQ(static_cast<bool>(file), c.refusal.empty());
         if (file) {
             EXPECT_EQ(Content(file), c.content);

@@ -5,22 +5,26 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <thread>
 
 #include "platform/xml/XmlDocument.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/Watchdog.h"
 
 namespace pixtora {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::FinishWithin;
 using testing::TempDir;
 using testing::WriteFile;
 
@@ -50,18 +54,22 @@ protected:
                   Stylesheet(std::string("<xsl:template match=\"/\">") + kSecret + "</xsl:template>"));
         WriteFile(theme / "parts" / "inside.xml", "<d>inside</d>");
         WriteFile(theme / "parts" / "latin1.xml", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><d>caf\xE9</d>");
+        WriteFile(theme / "parts" / "entities.xml",
+                  "<!DOCTYPE d [<!ENTITY e \"caf&#233;\">]><d a=\"&e;!\">&e;, &e;</d>");
+        fs::create_symlink("parts/inside.xml", theme / "to_inside.xml");
     }
 
-    // Compiles the stylesheet text from a file of the theme folder and transforms a page
-    // with it, confined to the theme folder.
-    std::optional<std::string> Transform(const std::string& stylesheetText) {
-        const fs::path path = theme / ("sheet" + std::to_string(++sheets) + ".xsl");
+    // Compiles the stylesheet text from a file of the theme folder, or of another, and
+    // transforms a page with it, confined to that folder.
+    std::optional<std::string> Transform(const std::string& stylesheetText) { return Transform(stylesheetText, theme); }
+    std::optional<std::string> Transform(const std::string& stylesheetText, const fs::path& folder) {
+        const fs::path path = folder / ("sheet" + std::to_string(++sheets) + ".xsl");
         WriteFile(path, stylesheetText);
         XmlDocument stylesheet;
         EXPECT_TRUE(stylesheet.load(path.string()));
         XmlDocument page;
         EXPECT_TRUE(page.loadXml("<page/>"));
-        return page.transformNode(stylesheet, theme.string() + "/");
+        return page.transformNode(stylesheet, folder.string() + "/");
     }
 
     TempDir dir;
@@ -88,6 +96,13 @@ TEST_F(StylesheetReadsTest, ReadsItsOwnThemeFolder) {
         {"file URL with escapes", PrintDocument("file://" + themeUrl + "parts/%69nside.xml"), "[inside]"},
         {"a step out and back in", PrintDocument("../my%20theme/parts/inside.xml"), "[inside]"},
         {"a document in another encoding", PrintDocument("parts/latin1.xml"), "[caf\xC3\xA9]"},
+        {"a link that stays inside", PrintDocument("to_inside.xml"), "[inside]"},
+        {"a document's own entities", PrintDocument("parts/entities.xml"), "[caf\xC3\xA9, caf\xC3\xA9]"},
+        {"a document's own entities in an attribute",
+         Stylesheet("<xsl:template match=\"/\">[<xsl:value-of select=\"document('parts/entities.xml')/d/@a\"/>]"
+                    "</xsl:template>"),
+         "[caf\xC3\xA9!]"},
+        {"a missing document", PrintDocument("parts/missing.xml"), "[]"},
         {"the stylesheet itself",
          Stylesheet("<xsl:template match=\"/\">[<xsl:value-of select=\"count(document('')/*/xsl:template)\"/>]"
                     "</xsl:template>"),
@@ -109,6 +124,9 @@ TEST_F(StylesheetReadsTest, RefusesEveryFileOutsideTheThemeFolder) {
     const std::string registry = (outside / "registry.xml").string();
     fs::create_symlink(registry, theme / "link.xml");
     WriteFile(theme / "entity.xml", "<!DOCTYPE d [<!ENTITY s SYSTEM \"../private/secret.txt\">]><d>&s;</d>");
+    // External entities are never read, not even from inside the folder: a document that
+    // needs one cannot be given whole.
+    WriteFile(theme / "inner_entity.xml", "<!DOCTYPE d [<!ENTITY s SYSTEM \"parts/inside.xml\">]><d>&s;</d>");
     WriteFile(theme / "parts" / "included.xsl", Stylesheet("<xsl:include href=\"../../private/outside.xsl\"/>"));
     const ReadCase cases[] = {
         {"absolute path", PrintDocument(registry)},
@@ -118,6 +136,7 @@ TEST_F(StylesheetReadsTest, RefusesEveryFileOutsideTheThemeFolder) {
         {"escaped steps", PrintDocument("%2e%2e/private/registry.xml")},
         {"link out of the folder", PrintDocument("link.xml")},
         {"entity of a document in the folder", PrintDocument("entity.xml")},
+        {"entity inside the folder", PrintDocument("inner_entity.xml")},
         {"the whole file system", PrintDocument("/")},
         {"include", Stylesheet("<xsl:include href=\"../private/outside.xsl\"/>")},
         {"import", Stylesheet("<xsl:import href=\"" + (outside / "outside.xsl").string() + "\"/>")},
@@ -126,6 +145,90 @@ TEST_F(StylesheetReadsTest, RefusesEveryFileOutsideTheThemeFolder) {
     for (const ReadCase& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(Transform(c.stylesheet), std::nullopt);
+    }
+}
+
+// What lies in the theme folder but is none of its regular files: a FIFO, which a read
+// that opens it waits on for good, and links that lead out of the folder; in a folder
+// whose name a URL escapes and in one whose name it keeps.
+TEST_F(StylesheetReadsTest, RefusesWhatIsNoRegularFileOfTheFolderWithoutBlocking) {
+    const ReadCase cases[] = {
+        {"import of a FIFO", Stylesheet("<xsl:import href=\"pipe.xsl\"/>")},
+        {"include of a FIFO", Stylesheet("<xsl:include href=\"pipe.xsl\"/>")},
+        {"document() of a FIFO", PrintDocument("pipe.xml")},
+        {"document() of a link to a FIFO", PrintDocument("to_pipe.xml")},
+        {"document() of a folder", PrintDocument("folder.xml")},
+        {"import of a link out", Stylesheet("<xsl:import href=\"out.xsl\"/>")},
+        {"include of a link out", Stylesheet("<xsl:include href=\"out.xsl\"/>")},
+        {"document() of a link out", PrintDocument("out.xml")},
+        {"document() through a link to a folder outside", PrintDocument("private/registry.xml")},
+    };
+    for (const fs::path& folder : {theme, dir.path() / "plain"}) {
+        SCOPED_TRACE(folder.filename());
+        fs::create_directories(folder);
+        ASSERT_EQ(::mkfifo((folder / "pipe.xsl").c_str(), 0600), 0);
+        ASSERT_EQ(::mkfifo((folder / "pipe.xml").c_str(), 0600), 0);
+        fs::create_symlink("pipe.xml", folder / "to_pipe.xml");
+        fs::create_symlink("../private/outside.xsl", folder / "out.xsl");
+        fs::create_symlink("../private/registry.xml", folder / "out.xml");
+        fs::create_symlink("../private", folder / "private");
+        fs::create_directory(folder / "folder.xml");
+        FinishWithin(std::chrono::seconds(60), "reading what is no regular file", [&] {
+            for (const ReadCase& c : cases) {
+                SCOPED_TRACE(c.name);
+                EXPECT_EQ(Transform(c.stylesheet, folder), std::nullopt);
+            }
+        });
+    }
+}
+
+// About 1 MB of one entity referred to 330,000 times, read by document(), an import and
+// an include: expanded once, to 6.6 MB of text, or refused when it would come to 13.2 MB,
+// beyond ten times the file's size. Expanding it on every copy took libxml2 a quarter of
+// a minute, after which a document() beyond the bound gave an empty node-set.
+TEST_F(StylesheetReadsTest, AFlatEntityFileIsExpandedOnceOrRefused) {
+    constexpr int kReferences = 330000;
+    const auto flat = [](const char* root, std::size_t entityLength, const std::string& before,
+                         const std::string& after) {
+        std::string text = std::string("<!DOCTYPE ") + root + " [<!ENTITY e \"" + std::string(entityLength, 'x') +
+                           "\">]>" + before;
+        text.reserve(text.size() + 3 * kReferences + after.size());
+        for (int i = 0; i < kReferences; ++i) text += "&e;";
+        return text + after;
+    };
+    const std::string templateStart = "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/"
+                                      "Transform\"><xsl:template name=\"flat\">";
+    const std::string templateEnd = "</xsl:template></xsl:stylesheet>";
+    const std::string lengthOfFlat =
+        "<xsl:template match=\"/\"><xsl:variable name=\"v\"><xsl:call-template name=\"flat\"/></xsl:variable>"
+        "[<xsl:value-of select=\"string-length($v)\"/>]</xsl:template>";
+    const struct {
+        const char* name;
+        std::string stylesheet;
+    } readers[] = {
+        {"document()", Stylesheet("<xsl:template match=\"/\">[<xsl:value-of select=\"string-length(document("
+                                  "'flat.xml'))\"/>]</xsl:template>")},
+        {"import", Stylesheet("<xsl:import href=\"flat.xsl\"/>" + lengthOfFlat)},
+        {"include", Stylesheet("<xsl:include href=\"flat.xsl\"/>" + lengthOfFlat)},
+    };
+    const struct {
+        const char* name;
+        std::size_t entityLength;
+        std::optional<std::string> page;
+    } bounds[] = {{"within the bound", 20, "[6600000]"}, {"beyond the bound", 40, std::nullopt}};
+    for (const auto& bound : bounds) {
+        WriteFile(theme / "flat.xml", flat("d", bound.entityLength, "<d>", "</d>"));
+        WriteFile(theme / "flat.xsl", flat("xsl:stylesheet", bound.entityLength, templateStart, templateEnd));
+        for (const auto& reader : readers) {
+            SCOPED_TRACE(std::string(reader.name) + ", " + bound.name);
+            std::optional<std::string> page;
+            const std::chrono::duration<double> took =
+                FinishWithin(std::chrono::seconds(120), "reading a flat entity file",
+                             [&] { page = Transform(reader.stylesheet); });
+            EXPECT_EQ(page, bound.page);
+            // Well under a second here; generous for a loaded machine.
+            EXPECT_LT(took.count(), 5.0);
+        }
     }
 }
 
@@ -199,6 +302,11 @@ TEST_F(StylesheetReadsTest, NeverReachesTheNetwork) {
         EXPECT_EQ(Transform(c.stylesheet), std::nullopt);
         EXPECT_EQ(listener.connections(), 0);
     }
+
+    // A document type definition is never read: the document reads as its own text says.
+    WriteFile(theme / "typed.xml", "<!DOCTYPE d SYSTEM \"" + listener.Url("d.dtd") + "\"><d>typed</d>");
+    EXPECT_EQ(Transform(PrintDocument("typed.xml")), "[typed]");
+    EXPECT_EQ(listener.connections(), 0);
 }
 
 }  // namespace

@@ -21,9 +21,12 @@ namespace pixtora::testing {
 namespace {
 
 namespace fs = std::filesystem;
+using ::testing::AllOf;
 using ::testing::Contains;
+using ::testing::EndsWith;
 using ::testing::HasSubstr;
 using ::testing::Not;
+using ::testing::StartsWith;
 
 // A short pause and a few attempts, so that a regression that retries stays quick.
 const RetryPolicy kQuickRetry{std::chrono::milliseconds(10), 3, kLoopbackTimeouts};
@@ -194,6 +197,40 @@ TEST_F(UntrustedFilesTest, StylesheetsThatAreNotTheThemesOwnRegularFilesAreNotRu
         EXPECT_EQ(report.buttons, std::vector<std::string>{"Success!"});
         EXPECT_EQ(boxes.messages().size(), 2u);
     }
+}
+
+// Stylesheets that read, through document() or an import, what lies in the theme folder
+// but is none of its regular files: a FIFO and a link to a stylesheet outside. Their
+// pages are skipped and named, one box for each, and the rest of the site goes.
+TEST_F(UntrustedFilesTest, PagesWhoseStylesheetReadsWhatIsNotTheThemesOwnRegularFileAreNotSent) {
+    const std::string theme = settings.StyleSheetDirPath;
+    fifos.push_back(theme + "pipe.xml");
+    ASSERT_EQ(::mkfifo(fifos.back().c_str(), 0600), 0);
+    WriteFile(privateFolder / "outside.xsl", kSecretStylesheet);
+    fs::create_symlink("../private/outside.xsl", theme + "out.xsl");
+    WriteFile(theme + "daily.xsl",
+              "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
+              "<xsl:template match=\"/\"><html><xsl:value-of select=\"document('pipe.xml')\"/></html></xsl:template>"
+              "</xsl:stylesheet>");
+    WriteFile(theme + "weekly.xsl",
+              "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
+              "<xsl:import href=\"out.xsl\"/></xsl:stylesheet>");
+
+    const Report report = Publish();
+    ExpectNoSecretOnServer();
+    for (const std::string& date : SampleDates()) {
+        const std::string daily = FormatTime(ParseDateTime(date), "%Y/%m/%d/index.html");
+        EXPECT_THAT(report.lines, Contains("Skipped " + daily + ": the stylesheet daily.xsl gave no page."));
+        EXPECT_FALSE(fs::exists(server.root() / "www" / daily));
+    }
+    EXPECT_THAT(report.lines,
+                Contains(AllOf(StartsWith("Skipped 2006/"), EndsWith(": the stylesheet weekly.xsl gave no page."))));
+    EXPECT_TRUE(fs::exists(server.root() / "www/index.html"));
+    EXPECT_TRUE(fs::exists(server.root() / "www/2006/01/index.html"));
+    EXPECT_EQ(report.buttons, std::vector<std::string>{"Success!"});
+    ASSERT_EQ(boxes.messages().size(), 2u);
+    EXPECT_THAT(boxes.messages()[0].text, StartsWith("RenderDWM() The stylesheet daily.xsl gave no page for "));
+    EXPECT_THAT(boxes.messages()[1].text, StartsWith("RenderDWM() The stylesheet weekly.xsl gave no page for "));
 }
 
 TEST_F(UntrustedFilesTest, AThemeXmlThatIsNotTheThemesOwnRegularFileRendersNothing) {

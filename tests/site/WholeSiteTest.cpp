@@ -1,7 +1,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <chrono>
 
 #include "tests/site/SiteFixture.h"
+#include "tests/support/Watchdog.h"
 
 namespace pixtora::testing {
 namespace {
@@ -197,6 +201,14 @@ TEST_F(WholeSiteTest, StylesheetsReadOnlyTheirThemeFolder) {
               "<xsl:template match=\"/\"><p>" + secret + "</p></xsl:template></xsl:stylesheet>");
     std::filesystem::create_directories(settings.StyleSheetDirPath + "data");
     WriteFile(settings.StyleSheetDirPath + "data/site.xml", "<d>from the theme</d>");
+    // Inside the theme folder, but none of its regular files.
+    ASSERT_EQ(::mkfifo((settings.StyleSheetDirPath + "pipe.xml").c_str(), 0600), 0);
+    std::filesystem::create_symlink("../private/outside.xsl", settings.StyleSheetDirPath + "out.xsl");
+    std::filesystem::create_symlink("../private", settings.StyleSheetDirPath + "private");
+    // About 1 MB that would expand to 13.2 MB, beyond ten times its size.
+    std::string flat = "<!DOCTYPE d [<!ENTITY e \"" + std::string(40, 'x') + "\">]><d>";
+    for (int i = 0; i < 330000; ++i) flat += "&e;";
+    WriteFile(settings.StyleSheetDirPath + "flat.xml", flat + "</d>");
     const auto reading = [](const std::string& href) {
         return "<xsl:template match=\"/\"><p><xsl:value-of select=\"document('" + href + "')\"/></p></xsl:template>";
     };
@@ -207,6 +219,10 @@ TEST_F(WholeSiteTest, StylesheetsReadOnlyTheirThemeFolder) {
         {"absolute", reading((outside / "registry.xml").string())},
         {"relative", reading("../../" + dir.path().filename().string() + "/private/registry.xml")},
         {"include", "<xsl:include href=\"../private/outside.xsl\"/>"},
+        {"FIFO", reading("pipe.xml")},
+        {"link out", "<xsl:import href=\"out.xsl\"/>"},
+        {"link to a folder outside", reading("private/registry.xml")},
+        {"entities beyond the bound", reading("flat.xml")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -215,7 +231,8 @@ TEST_F(WholeSiteTest, StylesheetsReadOnlyTheirThemeFolder) {
         progress.lines.clear();
         UseIdentityTheme();
         WriteStylesheet("index.xsl", c.index);
-        renderer->RenderAll();
+        FinishWithin(std::chrono::seconds(120), "rendering with a stylesheet that reads a hostile file",
+                     [&] { renderer->RenderAll(); });
         EXPECT_NE(RemotePaths().front(), "index.html");
         EXPECT_THAT(progress.lines,
                     ::testing::Contains("Skipped index.html: the stylesheet index.xsl gave no page."));
