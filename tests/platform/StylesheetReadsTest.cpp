@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "platform/xml/XmlDocument.h"
+#include "tests/support/BuildSlowdown.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/Watchdog.h"
 
@@ -25,6 +26,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::FinishWithin;
+using testing::kBuildSlowdown;
 using testing::TempDir;
 using testing::WriteFile;
 
@@ -227,7 +229,7 @@ TEST_F(StylesheetReadsTest, AFlatEntityFileIsExpandedOnceOrRefused) {
                              [&] { page = Transform(reader.stylesheet); });
             EXPECT_EQ(page, bound.page);
             // Well under a second here; generous for a loaded machine.
-            EXPECT_LT(took.count(), 5.0);
+            EXPECT_LT(took.count(), 5.0 * kBuildSlowdown);
         }
     }
 }

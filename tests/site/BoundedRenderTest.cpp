@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "tests/site/SiteFixture.h"
+#include "tests/support/BuildSlowdown.h"
 #include "tests/support/Watchdog.h"
 
 namespace pixtora::testing {
@@ -18,7 +19,7 @@ using Clock = std::chrono::steady_clock;
 
 // A generous bound for work that takes well under a second here, so that a loaded
 // machine still passes; substituting on every read took half a minute and more.
-constexpr std::chrono::seconds kBounded(10);
+constexpr std::chrono::seconds kBounded = std::chrono::seconds(10) * kBuildSlowdown;
 
 // An entity of entityLength letters referred to `references` times.
 std::string EntityDeclaration(const char* root, std::size_t entityLength) {
