@@ -40,7 +40,6 @@ int EntryEditPane::ShowEntry(const LogEntry& entry) {
     shownEntry_ = entry;
     titleText_ = entry.title;
     captionText_ = entry.caption;
-    entryDate_ = entry.date;
     // An entry read from the log has its key, also one dated 0 (1970-01-01 at 01:00 in
     // Berlin); a record without date and key is a lookup that found nothing.
     entryShown_ = entry.date != 0 || !entry.key.empty();
@@ -54,7 +53,6 @@ int EntryEditPane::ShowEntry(const LogEntry& entry) {
 void EntryEditPane::ClearEntry() {
     titleText_.clear();
     captionText_.clear();
-    entryDate_ = 0;
     entryShown_ = false;
     titleEdit_->clear();
     captionEdit_->clear();

@@ -29,8 +29,6 @@ public:
     // Stores the entry when the focus is in one of the boxes, as leaving the box would:
     // a command that writes the log takes the text being typed along.
     void StoreEditedText();
-    // The date of the entry shown; 0 while none is shown (or the entry is dated 0).
-    CTime entryDate() const { return entryDate_; }
     // The key of the entry shown; empty while none is shown.
     std::string entryKey() const;
 
@@ -55,7 +53,6 @@ private:
     std::string captionText_;
     // A copy of the entry shown.
     LogEntry shownEntry_;
-    CTime entryDate_ = 0;
     // Whether an entry of the log is shown.
     bool entryShown_ = false;
 };

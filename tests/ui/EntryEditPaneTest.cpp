@@ -61,7 +61,7 @@ TEST_F(EntryEditPaneTest, BoxesAreEmptyAndReadOnlyUntilAnEntryIsShown) {
     EXPECT_FALSE(Caption().isReadOnly());
     EXPECT_EQ(Title().text(), "Harbour");
     EXPECT_EQ(Caption().toPlainText(), "Low tide");
-    EXPECT_EQ(Find<EntryEditPane>("editPane").entryDate(), entry.date);
+    EXPECT_EQ(Find<EntryEditPane>("editPane").entryKey(), "2006-01-15 10:00:00");
     EXPECT_FALSE(SaveEnabled());
 }
 

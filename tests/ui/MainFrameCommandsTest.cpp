@@ -86,11 +86,10 @@ protected:
 TEST_F(MainFrameCommandsTest, InsertShowsTheNewEntryAndEnablesSave) {
     Start();
     Insert(photo("harbour.jpg"));
-    const CTime date = ParseDateTime("2006-01-15 14:03:27");
     EXPECT_EQ(Find<QCalendarWidget>("monthCalendar").selectedDate(), QDate(2006, 1, 15));
     EXPECT_TRUE(Bold(QDate(2006, 1, 15)));
     EXPECT_EQ(ListedTexts(), (std::vector<std::string>{"2006-01-15 14:03:27"}));
-    EXPECT_EQ(Find<EntryEditPane>("editPane").entryDate(), date);
+    EXPECT_EQ(Find<EntryEditPane>("editPane").entryKey(), "2006-01-15 14:03:27");
     EXPECT_FALSE(Find<QLineEdit>("titleEdit").isReadOnly());
     auto& preview = Find<ImagePreviewView>("previewView");
     EXPECT_NE(preview.viewport()->grab().toImage().pixelColor(preview.viewport()->rect().center()),
@@ -167,7 +166,7 @@ TEST_F(MainFrameCommandsTest, CancelledChooserOrUnreadablePhotoChangesNothing) {
     WhenOpen<EntryFileDialog>([this](EntryFileDialog& chooser) { Choose(chooser, photo("broken.jpg")); });
     Click("insertAction");
     EXPECT_FALSE(SaveEnabled());
-    EXPECT_EQ(Find<EntryEditPane>("editPane").entryDate(), 0);
+    EXPECT_EQ(Find<EntryEditPane>("editPane").entryKey(), "");
     ASSERT_EQ(messages.messages().size(), 1U);
     EXPECT_EQ(messages.messages()[0].caption, "Insert Image");
     EXPECT_EQ(StoredEarliestNotPublished(), 0);
@@ -198,7 +197,7 @@ TEST_F(MainFrameCommandsTest, SaveStateThroughAddEditDeleteTwiceAndSave) {
     EXPECT_TRUE(SaveEnabled());
     EXPECT_TRUE(ListedTexts().empty());
     EXPECT_FALSE(Bold(QDate(2006, 1, 10)));
-    EXPECT_EQ(Find<EntryEditPane>("editPane").entryDate(), 0);
+    EXPECT_EQ(Find<EntryEditPane>("editPane").entryKey(), "");
     auto& preview = Find<ImagePreviewView>("previewView");
     EXPECT_EQ(preview.viewport()->grab().toImage().pixelColor(preview.viewport()->rect().center()),
               QColor(100, 100, 110));
