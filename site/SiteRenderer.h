@@ -9,6 +9,7 @@
 
 #include "site/EntryGroups.h"
 #include "site/EntryIndex.h"
+#include "site/LeftOut.h"
 #include "site/PublishProgress.h"
 #include "site/UploadItem.h"
 #include "store/DateTime.h"
@@ -155,6 +156,8 @@ public:
     std::string basePath;
     // What the publish uploads, in upload order.
     UploadList uploads;
+    // What the rendering left out of the site: theme, pages, theme files, entries.
+    LeftOut leftOut;
     // A private copy of the calendar built for each month start.
     std::map<CTime, XmlNode> calendarCache;
     // A private copy of the monthly navigator built for each month start.
