@@ -40,7 +40,9 @@ using GroupSink = std::function<void(XmlDocument&)>;
 // Error convention: the operations that render or build a node catch what is raised
 // inside them and show one box under the caption "Error" (mostly the operation's name
 // followed by "() Exception occurred"), then return so that the publish goes on;
-// CreateEntryNode, CreateImageNode and BuildImageUploadList let errors through.
+// CreateEntryNode, CreateImageNode and BuildImageUploadList let errors through. The
+// rendering operations note in leftOut what such an error, or a page, theme file or
+// entry they skip, leaves out of the site.
 class SiteRenderer {
 public:
     SiteRenderer();
