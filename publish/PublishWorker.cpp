@@ -1,7 +1,9 @@
 #include "publish/PublishWorker.h"
 
+#include <algorithm>
 #include <ctime>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -87,9 +89,12 @@ int PublishThreadProc(PublishContext* context, RetryPolicy retry) {
 
     // The images go oldest entry first, so the mark only moves forward and every image
     // older than it is on the server, whenever the publish ends. An image that cannot be
-    // sent holds the mark at its entry for the rest of the publish.
+    // sent holds the mark at its entry for the rest of the publish, and an entry the
+    // pages left out holds it before its day, so that the publish able to show it sends
+    // its images.
     std::vector<std::string> notSent;
     bool markHeld = false;
+    const std::optional<CTime> markLimit = renderer.leftOut.MarkLimit(renderer.since);
     for (auto item = uploads.begin(); ok && item != uploads.end(); ++item) {
         if (uploader->connected != 1) break;
         if (context->running != 1) return 0;
@@ -99,7 +104,7 @@ int PublishThreadProc(PublishContext* context, RetryPolicy retry) {
             break;
         }
         if (item->date != 0 && !markHeld) {
-            settings.EarliestNotPublished = item->date;
+            settings.EarliestNotPublished = std::min(item->date, markLimit.value_or(item->date));
             settings.SavePublishMarks();
         }
         if (outcome == Outcome::Refused) {
@@ -111,8 +116,10 @@ int PublishThreadProc(PublishContext* context, RetryPolicy retry) {
     }
 
     for (const std::string& remotePath : notSent) renderer.LogLine("Not sent: " + remotePath);
+    // A site made only in part is no success, whatever was sent of it.
+    if (!renderer.leftOut.empty()) renderer.LogLine(renderer.leftOut.Summary());
     renderer.ReportProgress("Finished...", 100);
-    OnPublishFinished(*context, ok && notSent.empty());
+    OnPublishFinished(*context, ok && notSent.empty() && renderer.leftOut.empty());
     return 0;
 }
 

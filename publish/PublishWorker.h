@@ -25,7 +25,11 @@ struct RetryPolicy {
 // refuses without asking the server (its local file cannot be read) is not tried again:
 // the publish goes on without it, holds EarliestNotPublished at its entry, names it at
 // the end and shows the first one in a box, and counts as failed. A file the server
-// does not take ends the upload once every attempt has failed. The worker looks at the
+// does not take ends the upload once every attempt has failed. A site the renderer made
+// only in part (theme.xml could not be used, pages or theme files were skipped, entries
+// were left out of the pages) is sent as far as it was made, its gaps named in one line
+// at the end, and the publish counts as failed; EarliestNotPublished then stays before
+// the day of each left-out entry that the publish selected. The worker looks at the
 // running flag before connecting, after connecting and before each file, and ends there
 // without the final report once the flag is 0; a file whose attempt failed gets no
 // further attempt once the flag is 0, and counts as not sent. Returns 0.

@@ -7,6 +7,12 @@
 #include "store/OperationFailure.h"
 
 namespace pixtora {
+namespace {
+
+// The pages RenderDWM makes, as the end of a publish names them when some are missing.
+const char* const kPagesOfDays = "daily, weekly or monthly pages";
+
+}  // namespace
 
 int SiteRenderer::RenderDWM(std::string dailyXsl, std::string weeklyXsl, std::string monthlyXsl, std::string outext,
                             std::string out) {
@@ -16,6 +22,7 @@ int SiteRenderer::RenderDWM(std::string dailyXsl, std::string weeklyXsl, std::st
         weekly = LoadStylesheet(weeklyXsl);
         monthly = LoadStylesheet(monthlyXsl);
     } catch (...) {
+        leftOut.PagesOf(kPagesOfDays);
         ShowMessage("RenderDWM() Error reading in stylesheets", "Error");
         return 0;
     }
@@ -61,8 +68,10 @@ int SiteRenderer::RenderDWM(std::string dailyXsl, std::string weeklyXsl, std::st
     } catch (const StoppedByUser&) {
         // Nothing more is made once the publish is stopped, and nothing is said.
     } catch (const ShortError& error) {
+        leftOut.PagesOf(kPagesOfDays);
         ShowMessage(error.what(), "Error");
     } catch (...) {
+        leftOut.PagesOf(kPagesOfDays);
         ShowOperationFailure("RenderDWM");
     }
     return 1;

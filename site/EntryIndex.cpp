@@ -82,7 +82,8 @@ EntryIndex::EntryIndex(const XmlDocument& log) : log_(log) {
         if (std::optional<std::string> reason = WhyUnreadable(entry)) {
             const bool dated = entry.state != DateState::Missing;
             unreadable_.push_back(
-                {dated ? "the entry " + entry.dateText : "entry " + std::to_string(n + 1) + " of the log", *reason});
+                {dated ? "the entry " + entry.dateText : "entry " + std::to_string(n + 1) + " of the log", *reason,
+                 entry.dateText});
             continue;
         }
         const std::size_t position = entries_.size();

@@ -51,6 +51,8 @@ public:
         std::string entry;
         // "it has no author", for example.
         std::string reason;
+        // The entry's date text; empty when it has none.
+        std::string dateText;
     };
 
     // Reads one entry element's date.

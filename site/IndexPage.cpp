@@ -21,6 +21,7 @@ int SiteRenderer::RenderIndex(std::string xsl, std::string out, std::string oute
         root.appendChild(CalendarOf(newest.local, log, out, outext));
         PublishPage(page, stylesheet, {PageKind::Index, "RenderIndex", xsl, "index.html", out, 1});
     } catch (...) {
+        leftOut.PagesOf("the index page");
         ShowOperationFailure("RenderIndex");
     }
     return 1;

@@ -41,6 +41,7 @@ void SiteRenderer::PublishPage(const XmlDocument& page, const XmlDocument& style
     if (!text || text->empty()) {
         // An empty page must never replace a good one on the server.
         LogLine("Skipped " + output.remotePath + ": the stylesheet " + output.stylesheetName + " gave no page.");
+        leftOut.Page();
         if (failedKinds_.insert(output.kind).second) {
             ShowMessage(std::string(output.operation) + "() The stylesheet " + output.stylesheetName +
                             " gave no page for " + output.remotePath +

@@ -71,6 +71,7 @@ int SiteRenderer::RenderRSS(std::string outext) {
         }
         uploads.push_back({"rss.xml", path, 1, 0, settings->OutputDirPath});
     } catch (...) {
+        leftOut.PagesOf("the feed");
         ShowOperationFailure("RenderRSS");
     }
     return 1;

@@ -26,6 +26,7 @@ int SiteRenderer::RenderSingle(std::string out, std::string outext) {
                          FormatTime(entry.local, "%Y/%m/%d/%H%M%S.") + outext, 1});
         }
     } catch (...) {
+        leftOut.PagesOf("single-entry pages");
         ShowOperationFailure("RenderSingle");
     }
     return 1;

@@ -67,6 +67,7 @@ const EntryIndex& SiteRenderer::Entries(const XmlDocument& log) {
     const std::vector<EntryIndex::Unreadable>& unreadable = entries_->unreadable();
     for (const EntryIndex::Unreadable& entry : unreadable) {
         LogLine("Skipped " + entry.entry + ": " + entry.reason + ".");
+        leftOut.Entry(entry.dateText);
     }
     if (!unreadable.empty()) {
         std::string named = unreadable.front().entry;

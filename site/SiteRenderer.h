@@ -9,6 +9,7 @@
 
 #include "site/EntryGroups.h"
 #include "site/EntryIndex.h"
+#include "site/LeftOut.h"
 #include "site/PublishProgress.h"
 #include "site/UploadItem.h"
 #include "store/DateTime.h"
@@ -39,7 +40,9 @@ using GroupSink = std::function<void(XmlDocument&)>;
 // Error convention: the operations that render or build a node catch what is raised
 // inside them and show one box under the caption "Error" (mostly the operation's name
 // followed by "() Exception occurred"), then return so that the publish goes on;
-// CreateEntryNode, CreateImageNode and BuildImageUploadList let errors through.
+// CreateEntryNode, CreateImageNode and BuildImageUploadList let errors through. The
+// rendering operations note in leftOut what such an error, or a page, theme file or
+// entry they skip, leaves out of the site.
 class SiteRenderer {
 public:
     SiteRenderer();
@@ -155,6 +158,8 @@ public:
     std::string basePath;
     // What the publish uploads, in upload order.
     UploadList uploads;
+    // What the rendering left out of the site: theme, pages, theme files, entries.
+    LeftOut leftOut;
     // A private copy of the calendar built for each month start.
     std::map<CTime, XmlNode> calendarCache;
     // A private copy of the monthly navigator built for each month start.

@@ -72,6 +72,7 @@ int SiteRenderer::RenderAll() {
         if (!files) throw ShortError(unreadable);
         QueueThemeFiles(*files);
     } catch (...) {
+        leftOut.Theme();
         ShowOperationFailure("RenderAll");
     }
     return 1;
@@ -89,6 +90,7 @@ int SiteRenderer::QueueThemeFiles(const XmlNode& files) {
         if (!local || !remote || local->empty() || local->back() == '/') {
             LogLine("Skipped theme file " + name +
                     ": its path leaves the theme folder or the site, or names no file.");
+            leftOut.ThemeFile();
             ShowSkippedFileOnce("QueueThemeFiles() The theme file " + name +
                                 " leaves the theme folder or the site, or names no file. Such theme files are "
                                 "skipped and named in the log.");

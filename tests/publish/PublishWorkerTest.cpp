@@ -507,7 +507,8 @@ TEST_F(PublishWorkerTest, APageThatFailsEveryAttemptStaysInTheOutputFolder) {
     EXPECT_TRUE(fs::exists(settings.OutputDirPath + "index.html"));
 }
 
-TEST_F(PublishWorkerTest, NothingToSendAfterConnectingIsASuccess) {
+// Nothing was sent, and nothing failed to go; but the site is not there.
+TEST_F(PublishWorkerTest, NothingToSendAfterConnectingBecauseNoPageWasMadeEndsWithClose) {
     // Without theme.xml no page is made, and every image is published already.
     fs::remove(settings.StyleSheetDirPath + "theme.xml");
     settings.EarliestNotPublished = ParseDateTime("2007-01-01 00:00:00");
@@ -518,9 +519,14 @@ TEST_F(PublishWorkerTest, NothingToSendAfterConnectingIsASuccess) {
                                                           "theme.xml: it does not exist.",
                                                       "Computing changes to pixtora...",
                                                       "Build list of images to upload...", "Connecting to server...",
-                                                      "Connected to server...", "Finished..."}));
+                                                      "Connected to server...",
+                                                      "Left out of the site: the theme, as theme.xml could not be used.",
+                                                      "Finished..."}));
     EXPECT_EQ(boxes.messages(), (std::vector<Message>{{"RenderAll() Exception occurred", "Error"}}));
-    EXPECT_EQ(report.buttons, std::vector<std::string>{"Success!"});
+    EXPECT_EQ(report.buttons, std::vector<std::string>{"Close"});
+    EXPECT_FALSE(report.linkShown);
+    EXPECT_EQ(StoredSettings().NewTheme, 1);
+    EXPECT_EQ(StoredSettings().EarliestNotPublished, ParseDateTime("2007-01-01 00:00:00"));
 }
 
 TEST_F(PublishWorkerTest, TheNextPublishWaitsForTheWorkerOfTheLastOne) {

@@ -194,7 +194,8 @@ TEST_F(UntrustedFilesTest, StylesheetsThatAreNotTheThemesOwnRegularFilesAreNotRu
         EXPECT_FALSE(fs::exists(server.root() / "www/index.html"));
         EXPECT_FALSE(fs::exists(server.root() / "www/2006/01/20/184500.html"));
         EXPECT_TRUE(fs::exists(server.root() / "www/2006/01/20/index.html"));
-        EXPECT_EQ(report.buttons, std::vector<std::string>{"Success!"});
+        EXPECT_THAT(report.lines, Contains("Left out of the site: the index page; single-entry pages."));
+        EXPECT_EQ(report.buttons, std::vector<std::string>{"Close"});
         EXPECT_EQ(boxes.messages().size(), 2u);
     }
 }
@@ -227,7 +228,8 @@ TEST_F(UntrustedFilesTest, PagesWhoseStylesheetReadsWhatIsNotTheThemesOwnRegular
                 Contains(AllOf(StartsWith("Skipped 2006/"), EndsWith(": the stylesheet weekly.xsl gave no page."))));
     EXPECT_TRUE(fs::exists(server.root() / "www/index.html"));
     EXPECT_TRUE(fs::exists(server.root() / "www/2006/01/index.html"));
-    EXPECT_EQ(report.buttons, std::vector<std::string>{"Success!"});
+    EXPECT_THAT(report.lines, Contains("Left out of the site: 6 pages."));
+    EXPECT_EQ(report.buttons, std::vector<std::string>{"Close"});
     ASSERT_EQ(boxes.messages().size(), 2u);
     EXPECT_THAT(boxes.messages()[0].text, StartsWith("RenderDWM() The stylesheet daily.xsl gave no page for "));
     EXPECT_THAT(boxes.messages()[1].text, StartsWith("RenderDWM() The stylesheet weekly.xsl gave no page for "));
@@ -250,6 +252,7 @@ TEST_F(UntrustedFilesTest, AThemeXmlThatIsNotTheThemesOwnRegularFileRendersNothi
         std::sort(images.begin(), images.end());
         EXPECT_EQ(FilesOnServer(), images);
         EXPECT_EQ(boxes.messages().size(), 1u);
+        EXPECT_EQ(report.buttons, std::vector<std::string>{"Close"});
     }
 }
 

@@ -36,6 +36,7 @@ TEST_F(WholeSiteTest, RendersEveryKindInOrderAndReportsEachStep) {
                                                         "Rendering Theme images..."}));
     EXPECT_EQ(progress.positions, (std::vector<int>{10, 10, 8, 10, 10}));
     EXPECT_TRUE(Boxes().empty());
+    EXPECT_TRUE(renderer->leftOut.empty());
 }
 
 TEST_F(WholeSiteTest, ReadsTheThemeAnewAndQueuesItsFilesOnlyForANewTheme) {
@@ -64,6 +65,7 @@ TEST_F(WholeSiteTest, AMissingStylesheetLeavesOutItsPagesOnly) {
     EXPECT_EQ(RemotePaths(), (std::vector<std::string>{"index.html", "rss.xml", "2006/02/20/100000.html",
                                                         "2006/02/14/100000.html", "style.css", "images/logo.gif"}));
     EXPECT_EQ(Boxes(), std::vector<std::string>{"RenderDWM() Error reading in stylesheets"});
+    EXPECT_EQ(renderer->leftOut.Summary(), "Left out of the site: daily, weekly or monthly pages.");
 }
 
 TEST_F(WholeSiteTest, AnEmptyLogStillGetsItsFeedAndThemeFiles) {
@@ -72,6 +74,7 @@ TEST_F(WholeSiteTest, AnEmptyLogStillGetsItsFeedAndThemeFiles) {
     EXPECT_EQ(RemotePaths(), (std::vector<std::string>{"rss.xml", "style.css", "images/logo.gif"}));
     EXPECT_EQ(OutputFiles(), std::vector<std::string>{"rss.xml"});
     EXPECT_EQ(Boxes(), std::vector<std::string>{"RenderIndex() Exception occurred"});
+    EXPECT_EQ(renderer->leftOut.Summary(), "Left out of the site: the index page.");
 }
 
 TEST_F(WholeSiteTest, ABrokenThemeEndsTheRenderingWhereItFails) {
@@ -103,6 +106,7 @@ TEST_F(WholeSiteTest, ABrokenThemeEndsTheRenderingWhereItFails) {
         renderer->RenderAll();
         EXPECT_EQ(RemotePaths(), c.remote);
         EXPECT_EQ(Boxes(), std::vector<std::string>{"RenderAll() Exception occurred"});
+        EXPECT_EQ(renderer->leftOut.Summary(), "Left out of the site: the theme, as theme.xml could not be used.");
     }
 }
 
@@ -160,6 +164,7 @@ TEST_F(WholeSiteTest, ThemeFilesReadEitherSeparatorAndStayInsideTheThemeAndTheSi
     for (const UploadItem& item : renderer->uploads) localPaths.push_back(item.localPath);
     EXPECT_EQ(localPaths, local);
     EXPECT_EQ(progress.lines, skipped);
+    EXPECT_EQ(renderer->leftOut.Summary(), "Left out of the site: " + std::to_string(skipped.size()) + " theme files.");
     // One box for the publish, so that it does not read as a clean success.
     EXPECT_EQ(Boxes(), std::vector<std::string>{"QueueThemeFiles() The theme file ../secret.txt leaves the theme "
                                                 "folder or the site, or names no file. Such theme files are skipped "
@@ -188,6 +193,7 @@ TEST_F(WholeSiteTest, PageNamesThatLeaveTheSiteRenderNothing) {
         EXPECT_EQ(RemotePaths(), std::vector<std::string>{});
         EXPECT_EQ(progress.lines, std::vector<std::string>{c.line});
         EXPECT_EQ(Boxes(), std::vector<std::string>{"RenderAll() Exception occurred"});
+        EXPECT_EQ(renderer->leftOut.Summary(), "Left out of the site: the theme, as theme.xml could not be used.");
     }
 }
 
@@ -239,6 +245,7 @@ TEST_F(WholeSiteTest, StylesheetsReadOnlyTheirThemeFolder) {
         EXPECT_EQ(Boxes(), std::vector<std::string>{"RenderIndex() The stylesheet index.xsl gave no page for "
                                                     "index.html. The pages it cannot make are skipped and named in "
                                                     "the log."});
+        EXPECT_EQ(renderer->leftOut.Summary(), "Left out of the site: 1 page.");
         for (const std::string& name : OutputFiles()) {
             EXPECT_EQ(ReadFile(settings.OutputDirPath + name).find(secret), std::string::npos) << name;
         }
@@ -253,6 +260,7 @@ TEST_F(WholeSiteTest, StylesheetsReadOnlyTheirThemeFolder) {
     EXPECT_EQ(RemotePaths().front(), "index.html");
     EXPECT_NE(ReadFile(settings.OutputDirPath + "index.html").find("from the theme"), std::string::npos);
     EXPECT_TRUE(Boxes().empty());
+    EXPECT_TRUE(renderer->leftOut.empty());
 }
 
 }  // namespace
