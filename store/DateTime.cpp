@@ -1,5 +1,6 @@
 #include "store/DateTime.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "platform/xml/Utf8.h"
@@ -44,6 +45,8 @@ CTime RequireLogTime(CTime t) {
     if (!ToLocalTime(t, local) || local.tm_year > 3000 - 1900) throw TimeConversionError();
     return t;
 }
+
+CTime LastLogTime() { return std::min(kLatestTime, FirstInstantOfDay(3001, 1, 1) - 1); }
 
 CTime MakeLocalTime(int year, int month, int day, int hour, int minute, int second) {
     return RequireLogTime(LocalInstant({year, month, day, hour, minute, second}));

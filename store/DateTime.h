@@ -18,6 +18,13 @@ bool ToLocalTime(CTime t, std::tm& local);
 // The broken-down UTC time of t; false for a negative time or one after kLatestTime.
 bool ToUtcTime(CTime t, std::tm& utc);
 
+// The first time a date of the log can have: time 0 stands for no date.
+inline constexpr CTime kFirstLogTime = 1;
+
+// The last time a date of the log can have: kLatestTime, or east of Greenwich the last
+// second of the local year 3000, which comes before it.
+CTime LastLogTime();
+
 // t itself when it lies in the range of the log's times (from the epoch to kLatestTime,
 // in a local year up to 3000); throws TimeConversionError otherwise.
 CTime RequireLogTime(CTime t);

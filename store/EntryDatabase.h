@@ -29,11 +29,16 @@ public:
 
     // Adds the entry, or replaces the stored entry with the same date.
     virtual int StoreEntry(LogEntry entry) = 0;
+    // Puts the text into the title or the caption of the entry stored under the key and
+    // leaves every other part of it as it stands: the edit of an entry that could be
+    // read only in part, whose record would write the parts not read as blanks.
+    virtual int StoreEntryText(const std::string& key, EntryText field, const std::string& text) = 0;
     // Reads the entry whose key is this text, or else the entry of the time the text
     // reads as; a time the calendar functions cannot represent raises
     // TimeConversionError to the caller.
     virtual int GetEntry(std::string dateText, LogEntry& entry) = 0;
-    // Fills entry from the entry with this date: 1 when found and read, 0 otherwise.
+    // Fills entry from the entry with this date: 1 when found and read whole, 0 otherwise;
+    // of an entry found but not read whole, every part that could be read is filled.
     virtual int GetEntry(const CTime& date, LogEntry& entry) = 0;
     // Whether an entry is stored under the key of this date; reports nothing.
     virtual bool HasEntry(const CTime& date) = 0;

@@ -1,6 +1,7 @@
 #include "store/EntryElement.h"
 
 #include <cstdlib>
+#include <exception>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -56,12 +57,6 @@ void AppendSource(const XmlDocument& document, XmlNode& image, const char* type,
 
 void AppendTextElement(const XmlDocument& document, XmlNode& entry, const char* name, const std::string& text) {
     entry.appendChild(document.createElement(name)).setText(text);
-}
-
-std::string ChildText(const XmlNode& element, const char* name) {
-    const XmlNode child = element.childElement(name);
-    if (!child) throw ShortError("Unable to do xpath");
-    return child.text();
 }
 
 void ReadSource(const XmlNode& source, std::string& name, std::int32_t& height, std::int32_t& width) {
@@ -145,13 +140,40 @@ void ReadEntryElement(const XmlNode& element, LogEntry& entry) {
     const std::optional<std::string> date = element.attribute("date");
     if (!date) throw ShortError("unable to get date attribute");
     entry.key = *date;
-    entry.date = MakeTimeFromColumns(*date);
-    entry.author = ChildText(element, "author");
-    entry.caption = ChildText(element, "caption");
-    entry.cameraMake = ChildText(element, "cameramake");
-    entry.title = ChildText(element, "title");
+    // Every part the element has is read, so that an entry of a log edited by hand shows
+    // what it holds; the first part that cannot be read is reported afterwards.
+    std::exception_ptr failure;
+    try {
+        entry.date = MakeTimeFromColumns(*date);
+    } catch (const TimeConversionError&) {
+        failure = std::current_exception();
+    }
+    const auto readText = [&element, &failure](const char* name, std::string& field) {
+        if (const XmlNode child = element.childElement(name)) {
+            field = child.text();
+        } else if (!failure) {
+            failure = std::make_exception_ptr(ShortError("Unable to do xpath"));
+        }
+    };
+    readText("author", entry.author);
+    readText("caption", entry.caption);
+    readText("cameramake", entry.cameraMake);
+    readText("title", entry.title);
     ReadSource(FindImageSource(element, "default"), entry.imageName, entry.imageHeight, entry.imageWidth);
     ReadSource(FindImageSource(element, "thumb"), entry.thumbName, entry.thumbHeight, entry.thumbWidth);
+    if (failure) std::rethrow_exception(failure);
+}
+
+void SetEntryText(const XmlDocument& document, XmlNode& element, EntryText field, const std::string& text) {
+    const char* name = field == EntryText::Title ? "title" : "caption";
+    XmlNode child = element.childElement(name);
+    if (!child) child = element.appendChild(document.createElement(name));
+    if (field == EntryText::Title) {
+        child.setText(text);
+        return;
+    }
+    while (const XmlNode section = child.firstChild()) child.removeChild(section);
+    AppendCaptionSections(document, child, text);
 }
 
 bool IsBuiltForm(const XmlNode& element, const LogEntry& entry, const std::string& key) {

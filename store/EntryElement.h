@@ -25,9 +25,15 @@ XmlNode BuildEntryElement(const XmlDocument& document, const LogEntry& entry, co
 bool IsBuiltForm(const XmlNode& element, const LogEntry& entry, const std::string& key);
 
 // Fills entry from an entry element: the key, the date as its columns give it, the four
-// texts and the image fields found. Raises ShortError with the reading's messages, or
+// texts and the image fields found. Every part the element has is read; then the first
+// that could not be raises ShortError with the reading's messages, or
 // TimeConversionError for a date that cannot be represented.
 void ReadEntryElement(const XmlNode& element, LogEntry& entry);
+
+// Puts the text into the entry element's title (as text) or caption (as CDATA sections,
+// as BuildEntryElement writes it), adding the child at the end when the element lacks
+// it; the element's other parts stay as they are.
+void SetEntryText(const XmlDocument& document, XmlNode& element, EntryText field, const std::string& text);
 
 // The first src element of the entry's image with this type, or an empty handle.
 XmlNode FindImageSource(const XmlNode& entry, std::string_view type);

@@ -34,4 +34,7 @@ struct LogEntry {
 
 using LogEntryList = std::vector<LogEntry>;
 
+// The texts of an entry that the user edits.
+enum class EntryText { Title, Caption };
+
 }  // namespace pixtora

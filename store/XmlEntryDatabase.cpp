@@ -98,6 +98,19 @@ int XmlEntryDatabase::StoreEntry(LogEntry entry) {
     return 1;
 }
 
+int XmlEntryDatabase::StoreEntryText(const std::string& key, EntryText field, const std::string& text) {
+    try {
+        std::optional<XmlNode> element = document_.selectSingleNode(EntryKeyQuery(key));
+        if (!element || !*element) throw ShortError("Unable to do xpath");
+        SetEntryText(document_, *element, field, text);
+    } catch (const ShortError& error) {
+        ShowMessage(error.what(), "StoreEntry() Error");
+    } catch (...) {
+        ShowOperationFailure("StoreEntry");
+    }
+    return 1;
+}
+
 int XmlEntryDatabase::GetEntry(std::string dateText, LogEntry& entry) {
     // The key is the entry's text: the entry keyed with this very text is read, also
     // where this zone shows its time otherwise (a time in an hour the clocks skip).

@@ -19,6 +19,7 @@ public:
     XmlEntryDatabase();
 
     int StoreEntry(LogEntry entry) override;
+    int StoreEntryText(const std::string& key, EntryText field, const std::string& text) override;
     int GetEntry(std::string dateText, LogEntry& entry) override;
     int GetEntry(const CTime& date, LogEntry& entry) override;
     bool HasEntry(const CTime& date) override;

@@ -144,8 +144,11 @@ void CalendarPane::OnEntryClick(QListWidgetItem* item) {
     if (text.size() <= 10) return;
     const CTime date = ParseDateTime(text);
     LogEntry entry;
-    context_->database->GetEntry(text, entry);
-    editPane_->ShowEntry(entry);
+    if (context_->database->GetEntry(text, entry) == 1) {
+        editPane_->ShowEntry(entry);
+    } else {
+        editPane_->ShowEntryInPart(entry);
+    }
     context_->currentDate = date;
     previewView_->SetImage(context_->settings->DataBaseDirPath, entry.imageName);
     {

@@ -43,10 +43,24 @@ int EntryEditPane::ShowEntry(const LogEntry& entry) {
     // An entry read from the log has its key, also one dated 0 (1970-01-01 at 01:00 in
     // Berlin); a record without date and key is a lookup that found nothing.
     entryShown_ = entry.date != 0 || !entry.key.empty();
+    shownInPart_ = false;
     titleEdit_->setReadOnly(false);
     captionEdit_->setReadOnly(false);
     titleEdit_->setText(QString::fromStdString(titleText_));
     captionEdit_->setPlainText(QString::fromStdString(captionText_));
+    return 1;
+}
+
+int EntryEditPane::ShowEntryInPart(const LogEntry& entry) {
+    ShowEntry(entry);
+    // Without a key nothing of the log was found, so nothing can be stored.
+    entryShown_ = !entry.key.empty();
+    shownInPart_ = true;
+    // A text counts as changed when it differs from what its box showed, which may hold
+    // line breaks in another form than the entry.
+    ReadBoxes();
+    shownEntry_.title = titleText_;
+    shownEntry_.caption = captionText_;
     return 1;
 }
 
@@ -81,15 +95,23 @@ bool EntryEditPane::eventFilter(QObject* watched, QEvent* event) {
 void EntryEditPane::OnTitleKillFocus() {
     ReadBoxes();
     if (!entryShown_) return;
-    shownEntry_.title = titleText_;
-    StoreShownEntry();
+    if (shownInPart_) {
+        StoreChangedText(EntryText::Title, shownEntry_.title, titleText_);
+    } else {
+        shownEntry_.title = titleText_;
+        StoreShownEntry();
+    }
 }
 
 void EntryEditPane::OnCaptionKillFocus() {
     ReadBoxes();
     if (!entryShown_) return;
-    shownEntry_.caption = captionText_;
-    StoreShownEntry();
+    if (shownInPart_) {
+        StoreChangedText(EntryText::Caption, shownEntry_.caption, captionText_);
+    } else {
+        shownEntry_.caption = captionText_;
+        StoreShownEntry();
+    }
 }
 
 void EntryEditPane::ReadBoxes() {
@@ -102,6 +124,15 @@ void EntryEditPane::StoreShownEntry() {
     // while a stopped publish ends; the publish stored its text before.
     if (!context_->frame->LogMayChange()) return;
     context_->database->StoreEntry(shownEntry_);
+    context_->frame->EnableSave(true);
+}
+
+void EntryEditPane::StoreChangedText(EntryText field, std::string& stored, const std::string& text) {
+    // The record holds only what could be read, so it is never stored as a whole; an
+    // unchanged text is not stored either, so that the entry keeps every byte it has.
+    if (text == stored || !context_->frame->LogMayChange()) return;
+    context_->database->StoreEntryText(KeyOf(shownEntry_), field, text);
+    stored = text;
     context_->frame->EnableSave(true);
 }
 

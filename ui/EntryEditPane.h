@@ -24,6 +24,10 @@ public:
 
     // Shows the entry's title and caption for editing. Returns 1.
     int ShowEntry(const LogEntry& entry);
+    // Shows what could be read of an entry the log holds but could not be read whole (one
+    // edited by hand that lacks a part): leaving a box stores only a title or caption the
+    // user changed, into the stored entry, whose other parts stay as they are. Returns 1.
+    int ShowEntryInPart(const LogEntry& entry);
     // Shows nothing; the boxes become read-only.
     void ClearEntry();
     // Stores the entry when the focus is in one of the boxes, as leaving the box would:
@@ -45,6 +49,9 @@ private:
     void ReadBoxes();
     // Stores the shown entry and enables Save.
     void StoreShownEntry();
+    // For an entry shown in part: stores the text into the field of the stored entry and
+    // enables Save, when it differs from what the field holds.
+    void StoreChangedText(EntryText field, std::string& stored, const std::string& text);
 
     AppContext* context_;
     QLineEdit* titleEdit_;
@@ -53,8 +60,9 @@ private:
     std::string captionText_;
     // A copy of the entry shown.
     LogEntry shownEntry_;
-    // Whether an entry of the log is shown.
+    // Whether an entry of the log is shown, and whether it was read only in part.
     bool entryShown_ = false;
+    bool shownInPart_ = false;
 };
 
 }  // namespace pixtora

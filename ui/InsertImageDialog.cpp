@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 #include <ctime>
 
+#include "import/TypedDate.h"
 #include "platform/MessageBox.h"
 #include "ui/DialogUnits.h"
 
@@ -113,12 +114,13 @@ void InsertImageDialog::OnOK() {
     dateText_ = dateEdit_->text().toStdString();
     CTime chosen = date_;
     if (customDate_->isChecked()) {
-        // 0 is no date: a text out of range, of no real day or time, or outside the log's range.
-        const CTime typed = ParseChosenDate(dateText_);
+        // 0 is no date: a text that is not all a date and time, one out of range, of no
+        // real day or time, or outside the log's range.
+        const CTime typed = ParseTypedDate(dateText_);
         if (typed == 0) {
-            ShowMessage("\"" + dateText_ +
-                            "\" is not a date and time the log can hold. Please type one from 1970 to 3000 as "
-                            "YYYY-MM-DD hh:mm:ss.",
+            ShowMessage("\"" + dateText_ + "\" is not a date and time the log can hold. Please type one from " +
+                            DateTimeText(kFirstLogTime) + " to " + DateTimeText(LastLogTime()) +
+                            " as YYYY-MM-DD hh:mm:ss.",
                         "Insert Image", MessageIcon::Warning);
             return;
         }
@@ -140,7 +142,7 @@ void InsertImageDialog::OnCustomDateClicked() {
     const std::string kept = dateText_;
     dateText_ = dateEdit_->text().toStdString();
     if (!dateText_.empty()) {
-        if (ParseChosenDate(dateText_) == 0) dateText_ = kept;
+        if (ParseTypedDate(dateText_) == 0) dateText_ = kept;
         SetDateReadOnly(false);
     }
     dateEdit_->setText(QString::fromStdString(dateText_));

@@ -47,12 +47,13 @@ private:
     // dialog over its owner; focuses the edit.
     bool OnInitDialog();
     // Takes the date: the edit's text with the custom date checked, the time of
-    // pressing with the current date checked; ends the dialog. A text that gives no
-    // date the log can hold, or a date an entry holds, is refused in a box instead and
-    // the dialog stays open with the text as typed.
+    // pressing with the current date checked; ends the dialog. A text that is not all a
+    // date and time, or gives none the log can hold, is refused in a box that names the
+    // log's range in local time, and so is a date an entry holds; the dialog then stays
+    // open with the text as typed.
     void OnOK();
     // Makes the edit writable for a text that gives a date; puts back the previous
-    // text when the typed one gives no date the log can hold.
+    // text when the typed one is refused as OK refuses it.
     void OnCustomDateClicked();
     // Keeps the typed text for a return to the custom date and makes the edit
     // read-only; the current time is taken when OK is pressed.

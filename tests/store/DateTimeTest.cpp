@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "store/Errors.h"
 #include "tests/support/ScopedTimeZone.h"
@@ -24,6 +25,23 @@ TEST(DateTimeText, FormatsTheEpochAsLocalTimeAndNegativeTimesAsNothing) {
     EXPECT_EQ(DateTimeText(0), "1970-01-01 01:00:00");
     EXPECT_EQ(DateTimeText(-1), "");
     EXPECT_EQ(DateTimeText(kLatestTime + 1), "");
+}
+
+// The log's last time is the last second of 3000 in UTC, or of the local year 3000 where
+// that comes first; either way the calendar functions take it and not the second after.
+TEST(LastLogTime, EndsWithTheYear3000InUtcAndOnTheLocalClock) {
+    const std::pair<const char*, const char*> zones[] = {
+        {"UTC0", "3000-12-31 23:59:59"},
+        {"Europe/Berlin", "3000-12-31 23:59:59"},
+        {"America/New_York", "3000-12-31 18:59:59"},
+    };
+    for (const auto& [name, last] : zones) {
+        SCOPED_TRACE(name);
+        ScopedTimeZone zone(name);
+        EXPECT_EQ(DateTimeText(LastLogTime()), last);
+        EXPECT_EQ(RequireLogTime(LastLogTime()), LastLogTime());
+        EXPECT_THROW(RequireLogTime(LastLogTime() + 1), TimeConversionError);
+    }
 }
 
 TEST(FormatTime, GivesNothingWhenTheResultExceeds127Units) {

@@ -264,6 +264,72 @@ TEST_F(EntryDatabaseTest, ReportsWhatItCannotFindOrRead) {
     EXPECT_EQ(boxes.messages(), (std::vector<Message>{{"Unable to do xpath", "Error"}}));
 }
 
+// An entry of a log edited by hand that lacks a part, or whose key names no time here,
+// is not read whole: the lookup says so, yet every part the entry has is read, so that
+// the window can show it.
+TEST_F(EntryDatabaseTest, ReadsEveryPartAnEntryHasWhenItCannotReadItWhole) {
+    const std::string image =
+        "<image><src type=\"default\" name=\"m.jpg\" height=\"375\" width=\"500\"/>"
+        "<src type=\"thumb\" name=\"t.jpg\" height=\"105\" width=\"140\"/></image>";
+    struct Case {
+        const char* what;
+        std::string key;
+        std::string children;
+        Message box;
+    };
+    const Message missing{"Unable to do xpath", "Error"};
+    const Case cases[] = {
+        {"no camera make", "2006-01-05 10:00:00", "<caption>c</caption><title>t</title><author>a</author>", missing},
+        {"no author", "2006-01-05 10:00:00", "<caption>c</caption><title>t</title><cameramake>m</cameramake>",
+         missing},
+        // At UTC+1 this key lies before time 0.
+        {"a key before time 0", "1970-01-01 00:30:00",
+         "<caption>c</caption><title>t</title><cameramake>m</cameramake><author>a</author>",
+         {"GetEntry() Exception occurred", "Error"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        boxes.clear();
+        WriteFile(path(), "<log><entry date=\"" + c.key + "\">" + c.children + image + "</entry></log>");
+        database.LoadDatabase(path());
+        LogEntry read;
+        EXPECT_EQ(database.GetEntry(c.key, read), 0);
+        EXPECT_EQ(boxes.messages(), std::vector<Message>{c.box});
+        EXPECT_EQ(read.key, c.key);
+        EXPECT_EQ(read.title, "t");
+        EXPECT_EQ(read.caption, "c");
+        EXPECT_EQ(read.imageName, "m.jpg");
+        EXPECT_EQ(read.thumbHeight, 105);
+    }
+}
+
+// Storing one text of an entry changes that text alone; the entry's other parts, and
+// the form they were written in, stay.
+TEST_F(EntryDatabaseTest, StoresOneTextOfAnEntryAndLeavesTheRestAsItIs) {
+    const std::string rest = "<author>a</author><image><src type=\"default\" name=\"m.jpg\"/></image>";
+    WriteFile(path(), "<log><entry date=\"2006-01-05 10:00:00\"><caption>c &amp; d</caption><title>t</title>" + rest +
+                          "</entry><entry date=\"2006-01-06 10:00:00\"><caption>c</caption>" + rest + "</entry></log>");
+    database.LoadDatabase(path());
+    database.StoreEntryText("2006-01-05 10:00:00", EntryText::Title, "new <title>");
+    database.StoreEntryText("2006-01-06 10:00:00", EntryText::Title, "added");
+    EXPECT_EQ(database.document().xml(),
+              "<log><entry date=\"2006-01-05 10:00:00\"><caption>c &amp; d</caption><title>new &lt;title&gt;</title>" +
+                  rest + "</entry><entry date=\"2006-01-06 10:00:00\"><caption>c</caption>" + rest +
+                  "<title>added</title></entry></log>");
+    database.StoreEntryText("2006-01-05 10:00:00", EntryText::Caption, "x ]]> y");
+    EXPECT_EQ(database.document().xml(),
+              "<log><entry date=\"2006-01-05 10:00:00\"><caption><![CDATA[x ]]]]><![CDATA[> y]]></caption>"
+              "<title>new &lt;title&gt;</title>" +
+                  rest + "</entry><entry date=\"2006-01-06 10:00:00\"><caption>c</caption>" + rest +
+                  "<title>added</title></entry></log>");
+    EXPECT_TRUE(boxes.messages().empty());
+
+    const std::string before = database.document().xml();
+    database.StoreEntryText("2006-01-07 10:00:00", EntryText::Caption, "nowhere");
+    EXPECT_EQ(database.document().xml(), before);
+    EXPECT_EQ(boxes.messages(), (std::vector<Message>{{"Unable to do xpath", "StoreEntry() Error"}}));
+}
+
 TEST_F(EntryDatabaseTest, TellsWhetherAKeyIsTakenWithoutABox) {
     database.StoreEntry(Entry("2006-01-05 10:00:00", "A"));
     EXPECT_TRUE(database.HasEntry(ParseDateTime("2006-01-05 10:00:00")));

@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include "store/XmlEntryDatabase.h"
+#include "tests/support/TempDir.h"
 #include "tests/ui/MainWindowFixture.h"
 #include "ui/CalendarPane.h"
 #include "ui/EntryEditPane.h"
@@ -16,15 +17,10 @@
 namespace pixtora::testing {
 namespace {
 
-class EntryEditPaneTest : public MainWindowTest {
+// The main window with the boxes and the day's list at hand.
+class EditBoxesTest : public MainWindowTest {
 protected:
-    EntryEditPaneTest() {
-        UseDatabaseFolder();
-        entry.caption = "Low tide";
-        WriteLog({entry});
-        Start();
-        Find<CalendarPane>("calendarPane").ShowDay(entry.date);
-    }
+    EditBoxesTest() { UseDatabaseFolder(); }
 
     QLineEdit& Title() { return Find<QLineEdit>("titleEdit"); }
     QPlainTextEdit& Caption() { return Find<QPlainTextEdit>("captionEdit"); }
@@ -34,6 +30,17 @@ protected:
     void ClickElsewhere() {
         QTest::mouseClick(List().viewport(), Qt::LeftButton, Qt::NoModifier, List().viewport()->rect().bottomRight());
     }
+};
+
+class EntryEditPaneTest : public EditBoxesTest {
+protected:
+    EntryEditPaneTest() {
+        entry.caption = "Low tide";
+        WriteLog({entry});
+        Start();
+        Find<CalendarPane>("calendarPane").ShowDay(entry.date);
+    }
+
     // The entry as written to database.xml by a save.
     LogEntry Saved() {
         frame->OnSave();
@@ -183,6 +190,88 @@ TEST_F(EntryEditPaneTest, AnEntryDeletedWhileItsTitleHasTheFocusDoesNotComeBack)
     EXPECT_TRUE(day.empty());
     EXPECT_EQ(List().count(), 0);
     EXPECT_TRUE(messages.messages().empty());
+}
+
+// A log edited by hand: at noon an entry as the program writes it, at ten one without
+// its camera make, which the window cannot read whole.
+class HandEditedEntryTest : public EditBoxesTest {
+protected:
+    HandEditedEntryTest() {
+        WriteFile(LogFile(), "<log>" + kWhole + Partial("<caption>Low tide</caption><title>Harbour</title>") + "</log>");
+        Start();
+        Find<CalendarPane>("calendarPane").ShowDay(ParseDateTime("2006-01-15 10:00:00"));
+        messages.clear();
+    }
+
+    std::string LogFile() const { return databaseFolder() + "database.xml"; }
+
+    // The entry without a camera make, with these caption and title elements.
+    static std::string Partial(const std::string& texts) {
+        return "<entry date=\"2006-01-15 10:00:00\">" + texts +
+               "<author>Ann</author><image><src type=\"default\" name=\"2006/01/15/100000_photo.jpg\" "
+               "height=\"375\" width=\"500\"/><src type=\"thumb\" name=\"2006/01/15/100000t_photo.jpg\" "
+               "height=\"105\" width=\"140\"/></image></entry>";
+    }
+
+    const std::string kWhole =
+        "<entry date=\"2006-01-15 12:00:00\"><caption><![CDATA[Noon]]></caption><title>Pier</title>"
+        "<cameramake>M</cameramake><author/><image><src type=\"default\" name=\"2006/01/15/120000_photo.jpg\" "
+        "height=\"375\" width=\"500\"/><src type=\"thumb\" name=\"2006/01/15/120000t_photo.jpg\" "
+        "height=\"105\" width=\"140\"/></image></entry>";
+};
+
+// Leaving the entry, saving and deleting another entry write nothing of the entry the
+// window could not read whole; it keeps every byte it had.
+TEST_F(HandEditedEntryTest, AnEntryReadInPartIsNeverWrittenBack) {
+    const std::string before = ReadFile(LogFile());
+    ASSERT_EQ(ListedTexts(), (std::vector<std::string>{"2006-01-15 12:00:00", "2006-01-15 10:00:00"}));
+    ClickEntry(1);
+    EXPECT_EQ(messages.messages(), (std::vector<Message>{{"Unable to do xpath", "Error"}}));
+    EXPECT_EQ(Title().text(), "Harbour");
+    EXPECT_EQ(Caption().toPlainText(), "Low tide");
+    EXPECT_FALSE(Title().isReadOnly());
+    EXPECT_EQ(Find<EntryEditPane>("editPane").entryKey(), "2006-01-15 10:00:00");
+
+    Title().setFocus();
+    ClickElsewhere();
+    Caption().setFocus();
+    ClickEntry(0);
+    EXPECT_FALSE(SaveEnabled());
+    ClickEntry(1);
+    Title().setFocus();
+    Click("saveAction");
+    EXPECT_EQ(ReadFile(LogFile()), before);
+
+    ClickEntry(1);
+    Title().setFocus();
+    ClickEntry(0);
+    Click("deleteAction");
+    Click("saveAction");
+    EXPECT_EQ(ReadFile(LogFile()), "<log>" + Partial("<caption>Low tide</caption><title>Harbour</title>") + "</log>");
+}
+
+// What the user types goes into the entry's own title and caption; the parts the
+// window could not read, and the caption as written by hand, stay as they were.
+TEST_F(HandEditedEntryTest, EditingAnEntryReadInPartStoresOnlyWhatWasTyped) {
+    ClickEntry(1);
+    Title().setFocus();
+    QTest::keyClicks(&Title(), " at dawn");
+    ClickElsewhere();
+    EXPECT_TRUE(SaveEnabled());
+    frame->OnSave();
+    EXPECT_EQ(ReadFile(LogFile()),
+              "<log>" + kWhole + Partial("<caption>Low tide</caption><title>Harbour at dawn</title>") + "</log>");
+
+    Caption().setFocus();
+    Caption().moveCursor(QTextCursor::End);
+    QTest::keyClicks(&Caption(), " ]]> high");
+    Title().setFocus();
+    EXPECT_TRUE(SaveEnabled());
+    frame->OnSave();
+    EXPECT_EQ(ReadFile(LogFile()),
+              "<log>" + kWhole +
+                  Partial("<caption><![CDATA[Low tide ]]]]><![CDATA[> high]]></caption><title>Harbour at dawn</title>") +
+                  "</log>");
 }
 
 }  // namespace

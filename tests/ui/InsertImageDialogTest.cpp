@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <ctime>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/RecordedMessages.h"
@@ -171,6 +172,9 @@ TEST_F(InsertImageDialogTest, RadioButtonsAndTypedDates) {
         {"a year after 3000 is put back by the custom button", "2006-01-15 14:03:27",
          {{Step::ClickCustom, "3001-01-01 00:00:00"}, {Step::PressOk, ""}},
          "2006-01-15 14:03:27", false, "2006-01-15 14:03:27"},
+        {"a text with a letter for a digit is put back by the custom button", "2006-01-15 14:03:27",
+         {{Step::ClickCustom, "2006-01-1O 14:03:27"}, {Step::PressOk, ""}},
+         "2006-01-15 14:03:27", false, "2006-01-15 14:03:27"},
         {"a typed date survives a trip to the current time", "2006-01-15 14:03:27",
          {{Step::ClickCurrent, "2006-02-03 04:05:06"}, {Step::ClickCustom, ""}, {Step::PressOk, ""}},
          "2006-02-03 04:05:06", false, "2006-02-03 04:05:06"},
@@ -210,10 +214,11 @@ TEST_F(InsertImageDialogTest, RadioButtonsAndTypedDates) {
     }
 }
 
-Message NotALogDate(const std::string& typed) {
-    return {"\"" + typed +
-                "\" is not a date and time the log can hold. Please type one from 1970 to 3000 as "
-                "YYYY-MM-DD hh:mm:ss.",
+// The box for a refused text, naming the first and the last date the log can hold as
+// this zone's clocks show them.
+Message NotALogDate(const std::string& typed, const std::string& first, const std::string& last) {
+    return {"\"" + typed + "\" is not a date and time the log can hold. Please type one from " + first + " to " +
+                last + " as YYYY-MM-DD hh:mm:ss.",
             "Insert Image", MessageIcon::Warning};
 }
 
@@ -222,49 +227,86 @@ Message TakenDate(const std::string& date) {
             MessageIcon::Warning};
 }
 
-struct RefusedDates {
+struct ZoneRange {
     const char* zone;
-    std::vector<std::string> typed;
-    // A date the zone's clocks show, which OK takes at last.
-    std::string accepted;
+    // The first and the last date the log can hold, on this zone's clocks; time 0 itself
+    // stands for no date.
+    std::string first;
+    std::string last;
+    // The seconds just outside them, and other texts this zone alone refuses.
+    std::vector<std::string> outside;
 };
 
-// Typed with the custom date checked, a text the log cannot hold as typed is refused
-// with a box; the dialog stays open showing the text as typed.
+const ZoneRange kZoneRanges[] = {
+    // East of Greenwich the range starts in the first hour of 1970 and ends with the
+    // local year 3000; west of it, it starts on 1969-12-31 and ends with 3000 in UTC.
+    {"Europe/Berlin", "1970-01-01 01:00:01", "3000-12-31 23:59:59",
+     {"1970-01-01 01:00:00", "1970-01-01 00:30:00", "1969-12-31 23:59:59"}},
+    {"America/New_York", "1969-12-31 19:00:01", "3000-12-31 18:59:59",
+     {"1969-12-31 19:00:00", "3000-12-31 19:00:00", "3000-12-31 23:59:59"}},
+};
+
+// Typed with the custom date checked, a text that is not all a date and time, or that
+// names one the log cannot hold, is refused with a box naming the range in local time;
+// the dialog stays open showing the text as typed. Both ends of the range are taken.
 TEST_F(InsertImageDialogTest, RefusesTypedDatesTheLogCannotHold) {
     const std::vector<std::string> everywhere{
         "2024-13-45 99:99:99", "yesterday", "", "1969-07-20 20:17:00", "1850-06-01 12:00:00",
         "3001-01-01 00:00:00", "2024-02-30 10:00:00", "2024-04-31 10:00:00", "2024-03-00 10:00:00",
         "2024-01-05 24:30:00", "2024-01-05 -1:00:00",
+        // Texts whose columns would read as another date: every character must belong.
+        "2024-05-1O 10:00:00", "2024-05-10 1O:00:00", "2024-05-101 10:00:00", "2024-05-10 10:00:00 pm",
+        "2024-05-10 10:00", "2024-05-10", "2024-5-10 10:00:00", "2006-1-5 9:5:0", "2024/05/10 10:00:00",
+        "2024-05-10T10:00:00", " 2024-05-10 10:00:00", "2024-05-10  10:00:00", "2024-05-10 10:00:00 ",
+        "+2024-05-10 10:00:00", "2024-05-10 +9:00:00", "2024-05-10 100:00:00", "2024-05-10 10:000:00",
     };
-    const RefusedDates zones[] = {
-        // 1970-01-01 00:30 lies before the epoch east of Greenwich and after it west of it.
-        {"Europe/Berlin", {"1970-01-01 00:30:00"}, "2024-03-31 03:30:00"},
-        {"America/New_York", {"1969-12-31 18:00:00"}, "1970-01-01 00:30:00"},
-    };
-    for (const RefusedDates& zone : zones) {
+    for (const ZoneRange& zone : kZoneRanges) {
         SCOPED_TRACE(zone.zone);
         testing::ScopedTimeZone local(zone.zone);
         Open("2006-01-15 14:03:27");
         const CTime before = dialog.GetDate();
         std::vector<std::string> typed = everywhere;
-        typed.insert(typed.end(), zone.typed.begin(), zone.typed.end());
+        typed.insert(typed.end(), zone.outside.begin(), zone.outside.end());
         for (const std::string& text : typed) {
             SCOPED_TRACE(text);
             boxes.clear();
             Type(text);
             QTest::mouseClick(&Ok(), Qt::LeftButton);
             EXPECT_TRUE(dialog.isVisible());
-            EXPECT_EQ(boxes.messages(), std::vector<Message>{NotALogDate(text)});
+            EXPECT_EQ(boxes.messages(), std::vector<Message>{NotALogDate(text, zone.first, zone.last)});
             EXPECT_EQ(Shown(), text);
             EXPECT_EQ(dialog.GetDate(), before);
         }
-        boxes.clear();
-        Type(zone.accepted);
+        for (const std::string& end : {zone.first, zone.last}) {
+            SCOPED_TRACE(end);
+            boxes.clear();
+            Open("2006-01-15 14:03:27");
+            Type(end);
+            QTest::mouseClick(&Ok(), Qt::LeftButton);
+            EXPECT_FALSE(dialog.isVisible());
+            EXPECT_TRUE(boxes.messages().empty());
+            EXPECT_EQ(DateTimeText(dialog.GetDate()), end);
+        }
+    }
+}
+
+// An hour, minute or second of one digit is read as typed, never as part of the next
+// field.
+TEST_F(InsertImageDialogTest, ReadsOneDigitTimesAsTyped) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"2024-05-13 9:30:00", "2024-05-13 09:30:00"},
+        {"2024-05-13 09:5:00", "2024-05-13 09:05:00"},
+        {"2024-05-13 9:5:7", "2024-05-13 09:05:07"},
+        {"2024-05-13 19:30:00", "2024-05-13 19:30:00"},
+    };
+    for (const auto& [typed, date] : cases) {
+        SCOPED_TRACE(typed);
+        Open("2006-01-15 14:03:27");
+        Type(typed);
         QTest::mouseClick(&Ok(), Qt::LeftButton);
         EXPECT_FALSE(dialog.isVisible());
         EXPECT_TRUE(boxes.messages().empty());
-        EXPECT_EQ(DateTimeText(dialog.GetDate()), zone.accepted);
+        EXPECT_EQ(DateTimeText(dialog.GetDate()), date);
     }
 }
 
