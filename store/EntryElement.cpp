@@ -145,7 +145,7 @@ void ReadEntryElement(const XmlNode& element, LogEntry& entry) {
     const std::optional<std::string> date = element.attribute("date");
     if (!date) throw ShortError("unable to get date attribute");
     entry.key = *date;
-    entry.date = MakeTimeFromColumns(*date);
+    entry.date = TimeFromColumns(*date).value_or(0);
     entry.author = ChildText(element, "author");
     entry.caption = ChildText(element, "caption");
     entry.cameraMake = ChildText(element, "cameramake");
