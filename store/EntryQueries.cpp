@@ -89,7 +89,8 @@ CTime MarkAtOrBefore(const std::string& bound) {
     const std::optional<DateFields> key = ReadKey(bound);
     if (!key) return 0;
     const CTime latest = LatestInstantAtOrBefore(*key);
-    return latest <= 0 ? 0 : std::min(latest, LastTimeOfTheRange());
+    if (latest <= 0) return 0;
+    return IsLogTime(latest) ? latest : LastTimeOfTheRange();
 }
 
 void AppendSourceFile(const XmlNode& entry, const char* type, CTime date, DependantFileList& files) {
