@@ -108,7 +108,9 @@ int PublishThreadProc(PublishContext* context, RetryPolicy retry) {
             settings.SavePublishMarks();
         }
         if (outcome == Outcome::Refused) {
-            markHeld = markHeld || item->date != 0;
+            // Any unsent image holds the mark, also one dated 0, whose entry only the mark
+            // 0 selects again; the pages and theme files, dated 0 too, follow every image.
+            markHeld = true;
             notSent.push_back(item->remotePath);
             renderer.ShowSkippedFileOnce("PublishThreadProc() Not sent: " + item->remotePath + ". " +
                                          uploader->FailureReason() + " Such files are skipped and named in the log.");

@@ -38,9 +38,7 @@ void ShowDayAndTime(std::tm& local, const std::tm& calendar) {
 // by its key and show its title, caption, author, main image and thumbnail.
 std::optional<std::string> WhyUnreadable(const EntryIndex::Entry& entry) {
     if (entry.state == EntryIndex::DateState::Missing) return "it has no date";
-    if (entry.state != EntryIndex::DateState::Parsed || !entry.keyed) {
-        return "its date is not a day and time the log can hold";
-    }
+    if (entry.state != EntryIndex::DateState::Key) return "its date is not a day and time the log can hold";
     for (const char* child : {"title", "caption", "author"}) {
         if (!FirstChildElement(entry.node, child)) return std::string("it has no ") + child;
     }
@@ -56,19 +54,25 @@ std::optional<std::string> WhyUnreadable(const EntryIndex::Entry& entry) {
 EntryIndex::Entry EntryIndex::Read(XmlNode node) {
     Entry entry;
     entry.node = std::move(node);
-    if (std::optional<std::string> date = entry.node.attribute("date")) {
-        entry.dateText = std::move(*date);
-        try {
-            entry.time = ParseDateTime(entry.dateText);
-            entry.state = DateState::Parsed;
-        } catch (const TimeConversionError&) {
-            entry.state = DateState::Unrepresentable;
-            return entry;
-        }
-        entry.local = LocalTimeOf(entry.time);
-        const std::optional<DateFields> key = ReadKey(entry.dateText);
-        entry.keyed = key && LocalInstant(*key) == entry.time;
-        if (entry.keyed) ShowDayAndTime(entry.local, CalendarTime(*key));
+    std::optional<std::string> date = entry.node.attribute("date");
+    if (!date) return entry;
+    entry.dateText = std::move(*date);
+    const std::optional<DateFields> key = ReadKey(entry.dateText);
+    if (key && IsDayOfTheRange({key->year, key->month, key->day})) {
+        // The key is the entry's day and time, whatever time this zone has for it.
+        entry.state = DateState::Key;
+        const CTime instant = LocalInstant(*key);
+        if (IsLogTime(instant)) entry.time = instant;
+        entry.local = LocalTimeOf(std::clamp(instant, CTime{0}, LastTimeOfTheRange()));
+        ShowDayAndTime(entry.local, CalendarTime(*key));
+        return entry;
+    }
+    try {
+        entry.time = ParseDateTime(entry.dateText);
+        entry.state = DateState::Parsed;
+        entry.local = LocalTimeOf(*entry.time);
+    } catch (const TimeConversionError&) {
+        entry.state = DateState::Unrepresentable;
     }
     return entry;
 }
@@ -87,7 +91,7 @@ EntryIndex::EntryIndex(const XmlDocument& log) : log_(log) {
             continue;
         }
         const std::size_t position = entries_.size();
-        byTime_[entry.time].push_back(position);
+        if (entry.time) byTime_[*entry.time].push_back(position);
         firstByKey_.try_emplace(entry.dateText, position);
         byText_.emplace_back(entry.dateText, position);
         entries_.push_back(std::move(entry));
@@ -133,6 +137,7 @@ std::vector<std::size_t> EntryIndex::AtOrAfter(const std::string& lower) const {
 
 const std::tm& ShownTime(const EntryIndex::Entry& entry) {
     switch (entry.state) {
+        case EntryIndex::DateState::Key:
         case EntryIndex::DateState::Parsed:
             return entry.local;
         case EntryIndex::DateState::Missing:

@@ -24,9 +24,11 @@ class EntryIndex {
 public:
     // How an entry's date attribute reads.
     enum class DateState {
-        Parsed,           // time holds ParseDateTime of the text (0 for a field out of range)
+        Key,              // a real day and time in the form the log writes
+                          // ("%Y-%m-%d %H:%M:%S"), on a day of the log's range
+        Parsed,           // another text, which ParseDateTime reads (0 for a field out of range)
         Missing,          // the entry has no date attribute
-        Unrepresentable,  // ParseDateTime raises for the text
+        Unrepresentable,  // another text, for which ParseDateTime raises
     };
 
     // One entry of the log.
@@ -35,13 +37,13 @@ public:
         // The date attribute's text; empty when it is missing.
         std::string dateText;
         DateState state = DateState::Missing;
-        CTime time = 0;
-        // Whether the text is a key, a real day and time in the form the log writes
-        // ("%Y-%m-%d %H:%M:%S"), that reads as time.
-        bool keyed = false;
-        // With a parsed date, the local day and time the pages show the entry at: that of
-        // time, and where the text is a key whose time this zone skips, the day and time
-        // the key itself names.
+        // The time ParseDateTime reads the text as; nothing where it raises, also for a
+        // key that names no time of the log's range here (before time 0, or after the
+        // end of 3000 UTC, in a log written in another zone).
+        std::optional<CTime> time;
+        // The local day and time the pages show the entry at: the day and time a key
+        // names, with the zone's name and offset at its time, or at the nearest time of
+        // the range where it has none; the local time of time for another parsed text.
         std::tm local{};
     };
 
@@ -74,7 +76,7 @@ public:
     // log/entry[@date = "K"] finds it.
     std::optional<std::size_t> FindKey(const std::string& dateText) const;
 
-    // The positions, in document order, of the entries whose date reads as t.
+    // The positions, in document order, of the entries whose key's time is t.
     const std::vector<std::size_t>& FindTime(CTime t) const;
 
     // Whether an entry's date text lies in [lower, upper), compared as strings.
@@ -99,8 +101,8 @@ private:
 };
 
 // The local day and time the pages show the entry at: raises "unable to get date
-// attribute" for a missing date and TimeConversionError for a time that cannot be
-// represented.
+// attribute" for a missing date and TimeConversionError for one that ParseDateTime
+// cannot read and that is no key.
 const std::tm& ShownTime(const EntryIndex::Entry& entry);
 
 }  // namespace pixtora

@@ -16,7 +16,7 @@ int SiteRenderer::RenderIndex(std::string xsl, std::string out, std::string oute
         XmlDocument page = NewPage(false);
         XmlNode root = page.documentElement();
         root.appendChild(GetIndexNode(type, outext, out, log));
-        root.appendChild(SingleNavigator(log, 0, newest.time, outext, 100));
+        root.appendChild(SingleNavigator(log, 0, 0, outext, 100));
         root.appendChild(MonthlyNavigatorOf(newest.local, out, 12, log));
         root.appendChild(CalendarOf(newest.local, log, out, outext));
         PublishPage(page, stylesheet, {PageKind::Index, "RenderIndex", xsl, "index.html", out, 1});

@@ -1,4 +1,3 @@
-#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -46,19 +45,27 @@ int SiteRenderer::RenderRSS(std::string outext) {
         AppendTextElement(channel, feed, "description", settings->PixtoraDescription);
         AppendTextElement(channel, feed, "generator", kGenerator);
 
-        // The log is sorted newest first before every publish: these are the newest.
-        const std::vector<EntryIndex::Entry>& entries = Entries(database->document()).entries();
-        for (std::size_t i = 0; i < std::min(entries.size(), kFeedItems); ++i) {
-            const XmlNode& entry = entries[i].node;
+        // The log is sorted newest first before every publish: these are the newest. An
+        // item's date is a time, so an entry whose key has none in this zone is left out
+        // of the feed, and of it alone.
+        std::size_t items = 0;
+        for (const EntryIndex::Entry& indexed : Entries(database->document()).entries()) {
+            if (items == kFeedItems) break;
+            if (!indexed.time) {
+                LogLine("Left the entry " + indexed.dateText + " out of the feed: its date has no time in this time zone.");
+                continue;
+            }
+            ++items;
+            const XmlNode& entry = indexed.node;
             XmlNode item = channel.appendChild(feed.createElement("item"));
-            AppendTextElement(item, feed, "pubDate", FeedDate(entries[i].time));
+            AppendTextElement(item, feed, "pubDate", FeedDate(*indexed.time));
             AppendTextElement(item, feed, "title", RequireChild(entry, "title", "Unable to do xpath").text());
             const std::string caption = RequireChild(entry, "caption", "Unable to do xpath").text();
             const std::string thumbnail = CreateImageNode(entry, "thumb", "img", ImageNodeKind::UrlSource).xml();
             AppendTextElement(item, feed, "description", thumbnail + " " + caption);
             XmlNode guid = AppendTextElement(item, feed, "guid",
                                              settings->PixtoraURL +
-                                                 EntryPath(entries[i].local, EntryPathKind::SinglePage) + "." + outext);
+                                                 EntryPath(indexed.local, EntryPathKind::SinglePage) + "." + outext);
             guid.setAttribute("isPermaLink", "true");
             item.appendChild(CreateImageNode(entry, "thumb", "pb:thumb", ImageNodeKind::UrlText));
         }

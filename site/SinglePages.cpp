@@ -18,7 +18,7 @@ int SiteRenderer::RenderSingle(std::string out, std::string outext) {
             XmlNode element;
             BuildEntryElement(outext, out, entry, false, element);
             root.appendChild(element);
-            root.appendChild(SingleNavigator(log, position, entry.time, outext, 6));
+            root.appendChild(SingleNavigator(log, position, 0, outext, 6));
             root.appendChild(CalendarOf(entry.local, log, out, outext));
             PublishPage(page, stylesheet,
                         {PageKind::Single, "RenderSingle", "single_page.xsl",

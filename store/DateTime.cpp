@@ -38,11 +38,15 @@ bool ToUtcTime(CTime t, std::tm& utc) {
     return gmtime_r(&value, &utc) != nullptr;
 }
 
-CTime RequireLogTime(CTime t) {
+bool IsLogTime(CTime t) {
     // The conversions accept any year; the log's dates are limited to the epoch up to
     // the year 3000, and every caller treats a time outside that range as unrepresentable.
     std::tm local{};
-    if (!ToLocalTime(t, local) || local.tm_year > 3000 - 1900) throw TimeConversionError();
+    return ToLocalTime(t, local) && local.tm_year <= 3000 - 1900;
+}
+
+CTime RequireLogTime(CTime t) {
+    if (!IsLogTime(t)) throw TimeConversionError();
     return t;
 }
 
@@ -82,9 +86,10 @@ DateFields ReadDateColumns(const std::string& text) {
     return fields;
 }
 
-CTime MakeTimeFromColumns(const std::string& text) {
-    const DateFields f = ReadDateColumns(text);
-    return MakeLocalTime(f.year, f.month, f.day, f.hour, f.minute, f.second);
+std::optional<CTime> TimeFromColumns(const std::string& text) {
+    const CTime t = LocalInstant(ReadDateColumns(text));
+    if (!IsLogTime(t)) return std::nullopt;
+    return t;
 }
 
 CTime ParseDateTime(std::string text) {

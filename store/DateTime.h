@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <optional>
 #include <string>
 
 namespace pixtora {
@@ -25,8 +26,12 @@ inline constexpr CTime kFirstLogTime = 1;
 // second of the local year 3000, which comes before it.
 CTime LastLogTime();
 
-// t itself when it lies in the range of the log's times (from the epoch to kLatestTime,
-// in a local year up to 3000); throws TimeConversionError otherwise.
+// Whether t lies in the range of the log's times: from the epoch to kLatestTime, in a
+// local year up to 3000.
+bool IsLogTime(CTime t);
+
+// t itself when it lies in the range of the log's times; throws TimeConversionError
+// otherwise.
 CTime RequireLogTime(CTime t);
 
 // The time of a local wall-clock time (fields outside the calendar are normalised),
@@ -55,9 +60,10 @@ struct DateFields {
 };
 DateFields ReadDateColumns(const std::string& text);
 
-// The time of the fields as they are, without range checks; throws TimeConversionError
-// when they name a time that cannot be represented.
-CTime MakeTimeFromColumns(const std::string& text);
+// The time of the fields as they are, without range checks; nothing where they name no
+// time of the log's range in this zone (a key of a log written in another zone may), so
+// that a reader of many keys reads the others all the same.
+std::optional<CTime> TimeFromColumns(const std::string& text);
 
 // Reads a date text: 0 when a field is out of range or the fields name a day or a time
 // of day that does not exist (2024-02-30, 2024-03-00, 10:-1:00, 24:30:00; 24:00:00 is the

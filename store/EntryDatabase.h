@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "store/CalendarDate.h"
 #include "store/DateTime.h"
 #include "store/LogEntry.h"
 
@@ -16,7 +17,10 @@ using DateList = std::deque<CTime>;
 struct DependantFile {
     // The stored path of the file, relative to the database folder, '/' separated.
     std::string name;
-    // The date of the entry that owns it; 0 when its date text does not parse.
+    // The EarliestNotPublished that sending the file allows: the latest time whose key
+    // text is at or before the keys of its entry and of every entry before it in the log
+    // (sent after it), so that a publish that ends there selects them all again. 0, which
+    // allows nothing, where there is no such time or one of those dates is no key.
     CTime date = 0;
 };
 using DependantFileList = std::vector<DependantFile>;
@@ -46,13 +50,19 @@ public:
     virtual int DeleteEntry(const CTime& date) = 0;
     // Removes the entry whose key is this text, if there is one.
     virtual int DeleteEntry(std::string key) = 0;
-    // Adds the date of every entry in the month of the given time.
+    // Adds the date of every entry in the month of the given time that has a time in
+    // this zone.
     virtual int GetAllActiveDates(const CTime& month, DateList& dates) = 0;
+    // Adds the day that the key of every entry in the month of the given day names.
+    virtual int GetAllActiveDates(const CalendarDate& month, CalendarDateList& dates) = 0;
     // Replaces the log with the file at path; a missing or unreadable file gives an
     // empty log.
     virtual int LoadDatabase(std::string path) = 0;
-    // Adds every entry of the day of the given time (date, author, caption, title).
+    // Adds every entry of the day of the given time (key, date, author, caption, title).
     virtual int GetAllLogsForDay(const CTime& day, LogEntryList& entries) = 0;
+    // Adds every entry whose key names this day, also one whose time this zone skips or
+    // cannot hold (its date is then 0).
+    virtual int GetAllLogsForDay(const CalendarDate& day, LogEntryList& entries) = 0;
     // Sorts the entries, newest first, and writes the log to path.
     virtual int SaveDatabase(const std::string& path) = 0;
     // Adds the image files of the entries from date on (every entry when date is 0),

@@ -140,14 +140,10 @@ void ReadEntryElement(const XmlNode& element, LogEntry& entry) {
     const std::optional<std::string> date = element.attribute("date");
     if (!date) throw ShortError("unable to get date attribute");
     entry.key = *date;
+    entry.date = TimeFromColumns(*date).value_or(0);
     // Every part the element has is read, so that an entry of a log edited by hand shows
     // what it holds; the first part that cannot be read is reported afterwards.
     std::exception_ptr failure;
-    try {
-        entry.date = MakeTimeFromColumns(*date);
-    } catch (const TimeConversionError&) {
-        failure = std::current_exception();
-    }
     const auto readText = [&element, &failure](const char* name, std::string& field) {
         if (const XmlNode child = element.childElement(name)) {
             field = child.text();

@@ -24,10 +24,10 @@ XmlNode BuildEntryElement(const XmlDocument& document, const LogEntry& entry, co
 // that key, so that a save writes the same bytes for it as for a new one built from it.
 bool IsBuiltForm(const XmlNode& element, const LogEntry& entry, const std::string& key);
 
-// Fills entry from an entry element: the key, the date as its columns give it, the four
-// texts and the image fields found. Every part the element has is read; then the first
-// that could not be raises ShortError with the reading's messages, or
-// TimeConversionError for a date that cannot be represented.
+// Fills entry from an entry element: the key, the date as its columns give it (0 where
+// they name no time this zone can hold), the four texts and the image fields found.
+// Every part the element has is read; then the first that could not be raises
+// ShortError with the reading's messages.
 void ReadEntryElement(const XmlNode& element, LogEntry& entry);
 
 // Puts the text into the entry element's title (as text) or caption (as CDATA sections,

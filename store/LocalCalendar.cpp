@@ -1,5 +1,7 @@
 #include "store/LocalCalendar.h"
 
+#include <algorithm>
+
 #include "store/Errors.h"
 #include "store/LocalTime.h"
 
@@ -41,10 +43,32 @@ std::tm FirstDayOfTheRange() {
 
 std::tm LastDayOfTheRange() { return CalendarDay(3000, 12, 31); }
 
+bool IsDayOfTheRange(const CalendarDate& day) {
+    const std::int64_t number = DayNumber(CalendarDay(day.year, day.month, day.day));
+    return number >= DayNumber(FirstDayOfTheRange()) && number <= DayNumber(LastDayOfTheRange());
+}
+
+CTime LastTimeOfTheRange() { return std::min(kLatestTime, FirstInstantOfDay(3001, 1, 1) - 1); }
+
 std::optional<DateFields> ReadKey(const std::string& text) {
     const DateFields fields = ReadDateColumns(text);
     if (FormatTime(CalendarTime(fields), "%Y-%m-%d %H:%M:%S") != text) return std::nullopt;
     return fields;
+}
+
+bool IsLogKey(const std::string& text) {
+    const std::optional<DateFields> key = ReadKey(text);
+    if (!key) return false;
+    const std::int64_t day = DayNumber(CalendarDay(key->year, key->month, key->day));
+    return day >= DayNumber(CalendarDay(1969, 12, 31)) && day <= DayNumber(LastDayOfTheRange());
+}
+
+std::optional<CalendarDate> DayOfKey(const std::string& text) {
+    const DateFields fields = ReadDateColumns(text);
+    if (FormatTime(CalendarDay(fields.year, fields.month, fields.day), "%Y-%m-%d") != text.substr(0, 10)) {
+        return std::nullopt;
+    }
+    return CalendarDate{fields.year, fields.month, fields.day};
 }
 
 }  // namespace pixtora

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "store/CalendarDate.h"
 #include "store/DateTime.h"
 
 namespace pixtora {
@@ -35,8 +36,24 @@ std::int64_t DayNumber(const std::tm& day);
 std::tm FirstDayOfTheRange();
 std::tm LastDayOfTheRange();
 
+// Whether the calendar day lies from FirstDayOfTheRange to LastDayOfTheRange.
+bool IsDayOfTheRange(const CalendarDate& day);
+
+// The last time of the log's range in this zone: kLatestTime, or the last second of
+// 3000-12-31 where that comes first.
+CTime LastTimeOfTheRange();
+
 // The fields of a text in the form of the log's keys, "%Y-%m-%d %H:%M:%S", that names a
 // real day and time; nothing for any other text.
 std::optional<DateFields> ReadKey(const std::string& text);
+
+// Whether the text is a key that a log written in some time zone may hold: one that
+// ReadKey reads, on a day from 1969-12-31 (the day of time 0 west of Greenwich) to
+// 3000-12-31.
+bool IsLogKey(const std::string& text);
+
+// The day that a text in the form of the log's keys names in its first ten characters
+// ("%Y-%m-%d"), when they are a real day; nothing otherwise.
+std::optional<CalendarDate> DayOfKey(const std::string& text);
 
 }  // namespace pixtora

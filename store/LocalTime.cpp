@@ -67,6 +67,21 @@ CTime LocalInstant(const DateFields& fields) {
     return readings.wall - readings.offsetBefore;
 }
 
+CTime LatestInstantAtOrBefore(const DateFields& fields) {
+    const Readings readings = ReadWallClock(WallClockSeconds(fields));
+    if (readings.latest) return *readings.latest;
+    // Skipped: the zone shows the time read with the offset before the gap later than
+    // the fields, and a day before it earlier (a gap lasts a day at most). In between,
+    // the shown time only grows, so the last time shown earlier is found by halving.
+    CTime earlier = readings.wall - readings.offsetBefore - kSecondsPerDay;
+    CTime later = readings.wall - readings.offsetBefore;
+    while (later - earlier > 1) {
+        const CTime middle = earlier + (later - earlier) / 2;
+        (middle + OffsetAt(middle) < readings.wall ? earlier : later) = middle;
+    }
+    return earlier;
+}
+
 CTime FirstInstantOfDay(int year, int month, int day) {
     const Readings readings = ReadWallClock(WallClockSeconds({year, month, day, 0, 0, 0}));
     if (readings.earliest) return *readings.earliest;

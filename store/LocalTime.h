@@ -20,6 +20,11 @@ CTime WallClockSeconds(const DateFields& fields);
 // against the log's range: the result may lie before the epoch.
 CTime LocalInstant(const DateFields& fields);
 
+// The latest time that the zone shows as these wall-clock fields or as an earlier one:
+// in an hour the clocks repeat, the later of the two times; in an hour they skip, the
+// last time before the gap. Not checked against the log's range.
+CTime LatestInstantAtOrBefore(const DateFields& fields);
+
 // The first time of a local day: its midnight, the earlier one when the clocks repeat
 // it, and the time the clocks jump to when they skip it. Not checked against the log's
 // range.

@@ -28,7 +28,8 @@ struct LogEntry {
     // The entry's key as the log holds it, when the entry was read from the log; empty
     // for a new entry, whose key is DateTimeText(date). The key is the entry's text:
     // where this zone cannot show a key's time (an hour the clocks skip), date is the
-    // time the zone gives it, and only the key still names the entry.
+    // time the zone gives it, where it has no time of the log's range for the key (in a
+    // log written in another zone), date is 0, and only the key still names the entry.
     std::string key;
 };
 

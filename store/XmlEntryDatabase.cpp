@@ -38,29 +38,33 @@ void NoteFirst(std::optional<Message>& first, Message message) {
     if (!first) first = std::move(message);
 }
 
+// Whether ParseDateTime reads the text without raising: as a time, or as 0 for a field
+// out of range.
+bool ParsesWithoutError(const std::string& text) {
+    try {
+        ParseDateTime(text);
+        return true;
+    } catch (const TimeConversionError&) {
+        return false;
+    }
+}
+
 // One entry for the sort, found by its key text, or nothing when it cannot be read; then
 // the box a lookup of the entry would show is noted in failure, unless one is noted
-// already. A key need not name a time this zone shows: one written where the clocks
-// skip another hour is still the entry's key.
+// already. A key that a log written in some zone may hold is the entry's text in every
+// zone, also where this one shows no such time or cannot hold it.
 std::optional<SortedEntry> ReadForSort(const XmlNode& element, std::optional<Message>& failure) {
     const std::optional<std::string> key = element.attribute("date");
-    std::optional<CTime> date;
-    try {
-        if (key) date = ParseDateTime(*key);
-    } catch (const TimeConversionError&) {
-    }
-    if (!date) {
-        // Without a key that the calendar functions can represent the entry cannot even
-        // be looked up: that is a failure of the sort itself.
-        NoteFirst(failure, {"SortBackingXml() Exception occurred", "Error"});
+    if (!key || !IsLogKey(*key)) {
+        // Any other date names no entry when looked up by the time it reads as, and a
+        // lookup reports that; one that reads as no time cannot even be looked up, which
+        // is a failure of the sort itself.
+        NoteFirst(failure, key && ParsesWithoutError(*key) ? Message{"Unable to do xpath", "Error"}
+                                                           : Message{"SortBackingXml() Exception occurred", "Error"});
         return std::nullopt;
     }
-    // The key is the text of the entry's time, or at least in the form the log writes
-    // naming a real day and time, one this zone does not show. Any other key names no
-    // entry when looked up, and a lookup reports that.
     auto record = std::make_unique<LogEntry>();
     try {
-        if (DateTimeText(*date) != *key && (*date == 0 || !ReadKey(*key))) throw ShortError("Unable to do xpath");
         ReadEntryElement(element, *record);
     } catch (const ShortError& error) {
         NoteFirst(failure, {error.what(), "Error"});

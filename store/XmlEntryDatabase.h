@@ -26,16 +26,19 @@ public:
     int DeleteEntry(const CTime& date) override;
     int DeleteEntry(std::string key) override;
     int GetAllActiveDates(const CTime& month, DateList& dates) override;
+    int GetAllActiveDates(const CalendarDate& month, CalendarDateList& dates) override;
     int LoadDatabase(std::string path) override;
     int GetAllLogsForDay(const CTime& day, LogEntryList& entries) override;
+    int GetAllLogsForDay(const CalendarDate& day, LogEntryList& entries) override;
     int SaveDatabase(const std::string& path) override;
     int GetDependantFiles(const CTime& date, DependantFileList& files, int mode) override;
 
     // Sorts the entries by their key text, newest first, which is their time order for
-    // every key this zone can show; a key in an hour the clocks skip here sorts by its
-    // text too. Entries with one key collapse into the last of them. Entries that cannot
-    // be read follow, whole and in their stored order. The new order is made whole
-    // before the log changes, so a failure on the way loses nothing.
+    // every key this zone can show; a key in an hour or on a day the clocks skip here,
+    // or one whose time this zone cannot hold, sorts by its text too. Entries with one
+    // key collapse into the last of them. Entries that cannot be read follow, whole and
+    // in their stored order. The new order is made whole before the log changes, so a
+    // failure on the way loses nothing.
     int SortBackingXml();
 
     // The log's document, read by the site renderer.

@@ -7,7 +7,9 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <ctime>
+#include <optional>
 
+#include "store/LocalCalendar.h"
 #include "store/LocalTime.h"
 #include "ui/EntryEditPane.h"
 #include "ui/ImagePreviewView.h"
@@ -33,13 +35,16 @@ QDate LocalDate(CTime t) {
     return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
 }
 
-// The first time, not before the epoch, that lies on a local day from `first` to `last`;
-// -1 when there is none. A day that began before the epoch starts at it, so the day of
-// an entry dated 0 can be chosen.
-CTime FirstTimeOnDays(QDate first, QDate last) {
-    const CTime start = std::max<CTime>(FirstInstantOfDay(first.year(), first.month(), first.day()), 0);
-    const QDate day = LocalDate(start);
-    return day.isValid() && day <= last ? start : -1;
+CalendarDate DateOf(QDate day) { return {day.year(), day.month(), day.day()}; }
+
+// The time the commands take the clicked entry at: its key's own, or where this zone has
+// none for it, the first time of the log's range on its day (time 0 on the day of the
+// epoch).
+std::optional<CTime> EntryTime(const std::string& key, QDate day) {
+    if (const std::optional<CTime> own = TimeFromColumns(key)) return own;
+    const CTime start = std::max<CTime>(FirstInstantOfDay(day.year(), day.month(), day.day()), 0);
+    if (LocalDate(start) != day) return std::nullopt;
+    return start;
 }
 
 // The thumbnail named below the database folder, stretched to the list's size; black
@@ -90,8 +95,9 @@ void CalendarPane::SetPanes(EntryEditPane* editPane, ImagePreviewView* previewVi
     previewView_ = previewView;
 }
 
-int CalendarPane::ShowDay(CTime day) {
-    const QDate date = LocalDate(day);
+int CalendarPane::ShowDay(CTime day) { return ShowDay(LocalDate(day)); }
+
+int CalendarPane::ShowDay(QDate date) {
     {
         // The program may show a day after today (an entry dated so); only the user's
         // own moves are taken back to today.
@@ -103,7 +109,7 @@ int CalendarPane::ShowDay(CTime day) {
 
     entryList_->clear();
     LogEntryList entries;
-    context_->database->GetAllLogsForDay(day, entries);
+    context_->database->GetAllLogsForDay(DateOf(date), entries);
     // Each entry is labelled and read by its key, which names it also where this zone
     // shows its time otherwise (a time in an hour the clocks skip).
     for (const LogEntry& listed : entries) {
@@ -133,27 +139,26 @@ void CalendarPane::OnPageChange(int year, int month) {
     OnGetDayState();
 }
 
-void CalendarPane::OnSelect() {
-    const QDate date = monthCalendar_->selectedDate();
-    const CTime day = FirstTimeOnDays(date, date);
-    if (day >= 0) ShowDay(day);
-}
+void CalendarPane::OnSelect() { ShowDay(monthCalendar_->selectedDate()); }
 
 void CalendarPane::OnEntryClick(QListWidgetItem* item) {
     const std::string text = item->text().toStdString();
     if (text.size() <= 10) return;
-    const CTime date = ParseDateTime(text);
     LogEntry entry;
     if (context_->database->GetEntry(text, entry) == 1) {
         editPane_->ShowEntry(entry);
     } else {
         editPane_->ShowEntryInPart(entry);
     }
-    context_->currentDate = date;
+    // The key names the entry's day, also where this zone shows its time on another day
+    // (a day the clocks skipped whole) or has no time for it.
+    const std::optional<CalendarDate> keyDay = DayOfKey(text);
+    const QDate day = keyDay ? QDate(keyDay->year, keyDay->month, keyDay->day) : QDate();
+    if (const std::optional<CTime> date = EntryTime(text, day)) context_->currentDate = date;
     previewView_->SetImage(context_->settings->DataBaseDirPath, entry.imageName);
-    {
+    if (day.isValid()) {
         const QSignalBlocker blocker(monthCalendar_);
-        monthCalendar_->setSelectedDate(LocalDate(date));
+        monthCalendar_->setSelectedDate(day);
     }
     OnGetDayState();
 }
@@ -165,12 +170,13 @@ void CalendarPane::OnGetDayState() {
     // The page shows the end of the month before and the start of the month after.
     const QDate page(monthCalendar_->yearShown(), monthCalendar_->monthShown(), 1);
     for (int offset = -1; offset <= 1; ++offset) {
-        const QDate first = page.addMonths(offset);
-        const CTime month = FirstTimeOnDays(first, first.addMonths(1).addDays(-1));
-        if (month < 0) continue;
-        DateList dates;
-        context_->database->GetAllActiveDates(month, dates);
-        for (const CTime date : dates) monthCalendar_->setDateTextFormat(LocalDate(date), bold);
+        CalendarDateList days;
+        context_->database->GetAllActiveDates(DateOf(page.addMonths(offset)), days);
+        for (const CalendarDate& day : days) {
+            // A date Qt takes for none would clear every day's format.
+            const QDate date(day.year, day.month, day.day);
+            if (date.isValid()) monthCalendar_->setDateTextFormat(date, bold);
+        }
     }
 }
 

@@ -29,9 +29,12 @@ public:
     // The panes a clicked entry is shown in.
     void SetPanes(EntryEditPane* editPane, ImagePreviewView* previewView);
 
-    // Selects the day of the given time, makes its month's bold days current and lists
-    // the day's entries. Returns 1.
+    // Selects the local day of the given time, makes its month's bold days current and
+    // lists the day's entries. Returns 1.
     int ShowDay(CTime day);
+    // The same for a calendar day, which may be one the zone skipped whole: it lists the
+    // entries whose key names the day.
+    int ShowDay(QDate day);
 
 private:
     // Takes a selection after today back to today.

@@ -163,5 +163,81 @@ TEST_F(EdgesOfTheLogTest, AnEntryThatCannotBeReadIsLeftOutOfItsPagesOnly) {
     EXPECT_EQ(LinksToNothing(), std::vector<std::string>{});
 }
 
+
+// A log written in UTC, published in a zone where one of its keys is no time the log
+// can hold: before time 0 in Berlin, after the end of 3000 UTC in New York.
+struct ForeignKeyCase {
+    const char* zone;
+    const char* foreign;
+    const char* other;
+};
+
+// The entry is on the pages of its key's day, week and month and on a page of its own,
+// and its images are queued with the other entry's; only the feed, whose dates are
+// times, leaves it out, and the progress log says so once. No box.
+TEST_F(EdgesOfTheLogTest, AKeyTheZoneCannotHoldIsOnItsPagesAndItsImagesAreQueued) {
+    const ForeignKeyCase cases[] = {
+        {"Europe/Berlin", "1970-01-01 00:00:00", "2024-03-10 12:00:00"},
+        {"America/New_York", "3000-12-31 23:30:00", "2024-03-10 12:00:00"},
+    };
+    for (const ForeignKeyCase& c : cases) {
+        SCOPED_TRACE(c.zone);
+        ScopedTimeZone zone(c.zone);
+        TestEntry foreign = Dated(c.foreign, "Foreign");
+        foreign.imageName = "f.jpg";
+        foreign.thumbName = "ft.jpg";
+        std::vector<TestEntry> lines = {foreign, Dated(c.other, "Other")};
+        if (std::string(c.foreign) < c.other) std::swap(lines[0], lines[1]);
+        LoadLog(lines);
+        progress.lines.clear();
+        boxes.clear();
+        RenderDocuments();
+        renderer->BuildImageUploadList();
+
+        const std::string day = std::string(c.foreign).substr(0, 10);
+        const std::string compact = day.substr(0, 4) + day.substr(5, 2) + day.substr(8, 2);
+        const std::string time = std::string(c.foreign).substr(11, 2) + std::string(c.foreign).substr(14, 2) + "00";
+        EXPECT_EQ(EntryTitles(Page(day + "-daily.html").documentElement()), std::vector<std::string>{"Foreign"});
+        EXPECT_EQ(EntryTitles(Page(compact.substr(0, 6) + "m.html").documentElement()),
+                  std::vector<std::string>{"Foreign"});
+        EXPECT_EQ(Page(compact + time + ".html").documentElement().selectSingleNode("entry/title")->text(), "Foreign");
+
+        const std::vector<std::string> remote = RemotePaths();
+        EXPECT_EQ(std::vector<std::string>(remote.begin(), remote.begin() + 4),
+                  (std::string(c.foreign) < c.other
+                       ? std::vector<std::string>{"ft.jpg", "f.jpg", "thumb.jpg", "main.jpg"}
+                       : std::vector<std::string>{"thumb.jpg", "main.jpg", "ft.jpg", "f.jpg"}));
+        EXPECT_EQ(Repeated(remote), std::vector<std::string>{});
+
+        XmlDocument feed;
+        ASSERT_TRUE(feed.load(settings.OutputDirPath + "rss.xml"));
+        std::vector<std::string> fed;
+        for (const XmlNode& title : Nodes(feed.node(), "rss/channel/item/title")) fed.push_back(title.text());
+        EXPECT_EQ(fed, std::vector<std::string>{"Other"});
+        EXPECT_EQ(std::count(progress.lines.begin(), progress.lines.end(),
+                             "Left the entry " + std::string(c.foreign) +
+                                 " out of the feed: its date has no time in this time zone."),
+                  1);
+        EXPECT_EQ(Boxes(), std::vector<std::string>{});
+
+        RenderSampleSite();
+        EXPECT_EQ(LinksToNothing(), std::vector<std::string>{});
+        EXPECT_EQ(Boxes(), std::vector<std::string>{});
+    }
+}
+
+// A log written in New York holds an entry of 31 December 1994, a day Kiritimati
+// skipped whole: published there, it is on the pages of that day, apart from the next.
+TEST_F(EdgesOfTheLogTest, AKeyOnADayTheZoneSkippedIsOnThatDaysPages) {
+    ScopedTimeZone kiritimati("Pacific/Kiritimati");
+    LoadLog({Dated("1995-01-01 08:00:00", "New Year"), Dated("1994-12-31 12:00:00", "Skipped"),
+             Dated("1994-12-30 12:00:00", "Before")});
+    RenderDocuments();
+    EXPECT_EQ(EntryTitles(Page("1994-12-31-daily.html").documentElement()), std::vector<std::string>{"Skipped"});
+    EXPECT_EQ(EntryTitles(Page("1995-01-01-daily.html").documentElement()), std::vector<std::string>{"New Year"});
+    EXPECT_EQ(Page("19941231120000.html").documentElement().selectSingleNode("entry/title")->text(), "Skipped");
+    EXPECT_EQ(Boxes(), std::vector<std::string>{});
+}
+
 }  // namespace
 }  // namespace pixtora::testing

@@ -111,8 +111,9 @@ TEST_F(EntryNodesTest, MalformedEntriesRaiseTheirShortMessage) {
             EXPECT_STREQ(error.what(), c.message);
         }
     }
-    // Before the epoch at UTC+1: ParseDateTime's own error passes through.
-    LoadLogText("<log><entry date=\"1970-01-01 00:30:00\"><title/></entry></log>");
+    // A date that is no key and lies before the epoch at UTC+1: ParseDateTime's own
+    // error passes through.
+    LoadLogText("<log><entry date=\"1970-01-01 00:30\"><title/></entry></log>");
     EXPECT_THROW(renderer->CreateEntryNode("html", "index.html", log().selectSingleNode("log/entry").value()),
                  TimeConversionError);
     EXPECT_TRUE(Boxes().empty());

@@ -139,10 +139,10 @@ TEST(ParseDateTime, RaisesForTimesBeforeTheEpochOrAfter3000) {
     }
 }
 
-TEST(MakeTimeFromColumns, SkipsTheRangeChecks) {
+TEST(TimeFromColumns, SkipsTheRangeChecks) {
     ScopedTimeZone zone("UTC0");
-    EXPECT_EQ(DateTimeText(MakeTimeFromColumns("2006-13-01 00:00:00")), "2007-01-01 00:00:00");
-    EXPECT_THROW(MakeTimeFromColumns(""), TimeConversionError);
+    EXPECT_EQ(DateTimeText(TimeFromColumns("2006-13-01 00:00:00").value()), "2007-01-01 00:00:00");
+    EXPECT_EQ(TimeFromColumns(""), std::nullopt);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "store/LocalCalendar.h"
 #include "store/LocalTime.h"
 #include "tests/store/DatabaseFixture.h"
 
@@ -215,6 +216,164 @@ TEST_F(EntryQueriesTest, DependantFilesOfOddEntries) {
     EXPECT_EQ(files[0].date, 0);
     EXPECT_EQ(files[2].name, "one.jpg");
     EXPECT_EQ(DateTimeText(files[2].date), "2006-01-01 10:00:00");
+}
+
+
+// A log written in UTC, opened in a zone where one of its keys is no time the log can
+// hold (before time 0 east of Greenwich, after the end of 3000 UTC west of it).
+struct ForeignKeyCase {
+    const char* zone;
+    // The key this zone cannot hold, first in the file, and another of its day.
+    const char* foreign;
+    const char* other;
+};
+
+const ForeignKeyCase kForeignKeys[] = {
+    {"Europe/Berlin", "1970-01-01 00:30:00", "1970-01-01 12:00:00"},
+    {"America/New_York", "3000-12-31 23:30:00", "3000-12-31 12:00:00"},
+};
+
+// The key's own day lists it beside the other entry, the month's dates skip only it,
+// and a save sorts the log, all without a box.
+TEST_F(EntryQueriesTest, AKeyTheZoneCannotHoldIsListedOnItsDayAndSavedWithoutABox) {
+    for (const ForeignKeyCase& c : kForeignKeys) {
+        SCOPED_TRACE(c.zone);
+        ScopedTimeZone zone(c.zone);
+        WriteFile(path(), "<log>" + EntryXml(c.foreign, "Foreign") + EntryXml(c.other, "Other") + "</log>");
+        XmlEntryDatabase log;
+        log.LoadDatabase(path());
+
+        LogEntryList day;
+        log.GetAllLogsForDay(ParseDateTime(c.other), day);
+        ASSERT_EQ(day.size(), 2u);
+        EXPECT_EQ(day[0].key, c.foreign);
+        EXPECT_EQ(day[0].title, "Foreign");
+        // It has no time here.
+        EXPECT_EQ(day[0].date, 0);
+        EXPECT_EQ(day[1].key, c.other);
+        EXPECT_EQ(day[1].date, ParseDateTime(c.other));
+
+        DateList dates;
+        log.GetAllActiveDates(ParseDateTime(c.other), dates);
+        EXPECT_EQ(Texts(dates), std::vector<std::string>{c.other});
+
+        log.SaveDatabase(path());
+        XmlEntryDatabase saved;
+        saved.LoadDatabase(path());
+        LogEntryList resaved;
+        saved.GetAllLogsForDay(ParseDateTime(c.other), resaved);
+        ASSERT_EQ(resaved.size(), 2u);
+        EXPECT_EQ(std::max<std::string>(c.foreign, c.other), resaved[0].key);
+        EXPECT_TRUE(boxes.messages().empty());
+    }
+}
+
+// A day a zone skipped whole has no time, so only its calendar day names it: it lists
+// the entries its keys name and shows as their month's day, apart from the next day.
+struct SkippedDayCase {
+    const char* zone;
+    CalendarDate skipped;
+    CalendarDate next;
+};
+
+TEST_F(EntryQueriesTest, ADayTheZoneSkippedWholeListsTheEntriesOfItsKeys) {
+    const SkippedDayCase cases[] = {
+        {"Pacific/Kiritimati", {1994, 12, 31}, {1995, 1, 1}},
+        {"Pacific/Apia", {2011, 12, 30}, {2011, 12, 31}},
+        {"Pacific/Fakaofo", {2011, 12, 30}, {2011, 12, 31}},
+        {"Pacific/Kwajalein", {1993, 8, 21}, {1993, 8, 22}},
+    };
+    for (const SkippedDayCase& c : cases) {
+        const auto text = [](const CalendarDate& day, const char* time) {
+            return FormatTime(CalendarDay(day.year, day.month, day.day), "%Y-%m-%d ") + time;
+        };
+        SCOPED_TRACE(text(c.skipped, c.zone));
+        ScopedTimeZone zone(c.zone);
+        WriteFile(path(), "<log>" + EntryXml(text(c.next, "08:00:00"), "Next") +
+                              EntryXml(text(c.skipped, "12:00:00"), "Skipped") + "</log>");
+        XmlEntryDatabase log;
+        log.LoadDatabase(path());
+
+        for (const auto& [day, key] : {std::pair{c.skipped, text(c.skipped, "12:00:00")},
+                                       std::pair{c.next, text(c.next, "08:00:00")}}) {
+            LogEntryList listed;
+            log.GetAllLogsForDay(day, listed);
+            ASSERT_EQ(listed.size(), 1u);
+            EXPECT_EQ(listed[0].key, key);
+        }
+        CalendarDateList days;
+        log.GetAllActiveDates(c.skipped, days);
+        EXPECT_EQ(days.front(), c.skipped);
+        log.SaveDatabase(path());
+        EXPECT_TRUE(boxes.messages().empty());
+    }
+}
+
+// The images of an entry whose key this zone cannot hold are still sent, at the place
+// its key gives it in the log.
+TEST_F(EntryQueriesTest, TheImagesOfAKeyTheZoneCannotHoldAreListed) {
+    ScopedTimeZone berlin("Europe/Berlin");
+    WriteFile(path(),
+              "<log>" + EntryXml("2024-03-10 12:00:00", "new") + EntryXml("1970-01-01 00:00:00", "old") + "</log>");
+    database.LoadDatabase(path());
+    DependantFileList files;
+    database.GetDependantFiles(0, files, 0);
+    std::vector<std::string> names;
+    for (const DependantFile& file : files) names.push_back(file.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"new.jpg", "newt.jpg", "old.jpg", "oldt.jpg"}));
+    EXPECT_TRUE(boxes.messages().empty());
+}
+
+// The date of an image is the EarliestNotPublished that the worker stores once it is
+// sent: the latest time whose key text is at or before the keys of its entry and of
+// every entry before it in the log (sent after it), so that the next publish selects
+// again every entry not sent yet; 0, which the worker never stores, where no time is.
+struct MarkCase {
+    const char* name;
+    const char* zone;
+    std::vector<std::string> keys;
+    std::vector<std::string> marks;
+};
+
+TEST_F(EntryQueriesTest, EachImageCarriesTheLatestMarkThatSelectsItsEntryAgain) {
+    const MarkCase cases[] = {
+        {"before time 0 here", "Europe/Berlin", {"2024-03-10 12:00:00", "1970-01-01 00:30:00"}, {"2024-03-10 12:00:00", ""}},
+        {"after the end of 3000 UTC here", "America/New_York", {"3000-12-31 23:30:00", "3000-12-31 12:00:00"},
+         {"3000-12-31 18:59:59", "3000-12-31 12:00:00"}},
+        {"a day the zone skipped", "Pacific/Kiritimati",
+         {"1995-01-01 08:00:00", "1994-12-31 12:00:00", "1994-12-30 12:00:00"},
+         {"1995-01-01 08:00:00", "1994-12-30 23:59:59", "1994-12-30 12:00:00"}},
+        {"an hour the zone skips", "Europe/Berlin", {"2006-03-26 02:30:00"}, {"2006-03-26 01:59:59"}},
+        {"a log not sorted since an edit", "Europe/Berlin", {"2006-01-01 10:00:00", "2006-03-01 10:00:00"},
+         {"2006-01-01 10:00:00", "2006-01-01 10:00:00"}},
+        {"a date that is no key", "Europe/Berlin", {"2006-03-01 10:00", "2006-02-01 10:00:00", "2006-01-01 10:00:00"},
+         {"", "2006-02-01 10:00:00", "2006-01-01 10:00:00"}},
+    };
+    for (const MarkCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedTimeZone zone(c.zone);
+        std::string log = "<log>";
+        for (const std::string& key : c.keys) log += EntryXml(key, "e");
+        WriteFile(path(), log + "</log>");
+        database.LoadDatabase(path());
+        DependantFileList files;
+        database.GetDependantFiles(0, files, 0);
+        std::vector<std::string> marks;
+        for (std::size_t i = 0; i < files.size(); i += 2) {
+            EXPECT_EQ(files[i].date, files[i + 1].date);
+            marks.push_back(files[i].date == 0 ? "" : DateTimeText(files[i].date));
+        }
+        EXPECT_EQ(marks, c.marks);
+    }
+    // In the hour repeated when the clocks go back, the later of the two times.
+    ScopedTimeZone berlin("Europe/Berlin");
+    WriteFile(path(), "<log>" + EntryXml("2006-10-29 02:30:00", "e") + "</log>");
+    database.LoadDatabase(path());
+    DependantFileList files;
+    database.GetDependantFiles(0, files, 0);
+    ASSERT_EQ(files.size(), 2u);
+    EXPECT_EQ(files[0].date, ParseDateTime("2006-10-29 02:30:00"));
+    EXPECT_TRUE(boxes.messages().empty());
 }
 
 }  // namespace

@@ -264,8 +264,7 @@ TEST_F(EntryDatabaseTest, ReportsWhatItCannotFindOrRead) {
     EXPECT_EQ(boxes.messages(), (std::vector<Message>{{"Unable to do xpath", "Error"}}));
 }
 
-// An entry of a log edited by hand that lacks a part, or whose key names no time here,
-// is not read whole: the lookup says so, yet every part the entry has is read, so that
+// An entry of a log edited by hand that lacks a part is not read whole: the lookup says so, yet every part the entry has is read, so that
 // the window can show it.
 TEST_F(EntryDatabaseTest, ReadsEveryPartAnEntryHasWhenItCannotReadItWhole) {
     const std::string image =
@@ -273,29 +272,22 @@ TEST_F(EntryDatabaseTest, ReadsEveryPartAnEntryHasWhenItCannotReadItWhole) {
         "<src type=\"thumb\" name=\"t.jpg\" height=\"105\" width=\"140\"/></image>";
     struct Case {
         const char* what;
-        std::string key;
         std::string children;
-        Message box;
     };
-    const Message missing{"Unable to do xpath", "Error"};
     const Case cases[] = {
-        {"no camera make", "2006-01-05 10:00:00", "<caption>c</caption><title>t</title><author>a</author>", missing},
-        {"no author", "2006-01-05 10:00:00", "<caption>c</caption><title>t</title><cameramake>m</cameramake>",
-         missing},
-        // At UTC+1 this key lies before time 0.
-        {"a key before time 0", "1970-01-01 00:30:00",
-         "<caption>c</caption><title>t</title><cameramake>m</cameramake><author>a</author>",
-         {"GetEntry() Exception occurred", "Error"}},
+        {"no camera make", "<caption>c</caption><title>t</title><author>a</author>"},
+        {"no author", "<caption>c</caption><title>t</title><cameramake>m</cameramake>"},
     };
+    const std::string key = "2006-01-05 10:00:00";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         boxes.clear();
-        WriteFile(path(), "<log><entry date=\"" + c.key + "\">" + c.children + image + "</entry></log>");
+        WriteFile(path(), "<log><entry date=\"" + key + "\">" + c.children + image + "</entry></log>");
         database.LoadDatabase(path());
         LogEntry read;
-        EXPECT_EQ(database.GetEntry(c.key, read), 0);
-        EXPECT_EQ(boxes.messages(), std::vector<Message>{c.box});
-        EXPECT_EQ(read.key, c.key);
+        EXPECT_EQ(database.GetEntry(key, read), 0);
+        EXPECT_EQ(boxes.messages(), (std::vector<Message>{{"Unable to do xpath", "Error"}}));
+        EXPECT_EQ(read.key, key);
         EXPECT_EQ(read.title, "t");
         EXPECT_EQ(read.caption, "c");
         EXPECT_EQ(read.imageName, "m.jpg");

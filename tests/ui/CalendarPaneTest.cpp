@@ -273,5 +273,107 @@ TEST_F(CalendarPaneTest, ClickingAnEntryMakesItCurrent) {
     EXPECT_TRUE(Bold(QDate(2006, 1, 15)));
 }
 
+
+// A log written in UTC, opened in a zone where one of its keys is no time the log can
+// hold: its day lists it beside the day's other entry and shows bold, and the entry is
+// opened, edited and deleted like any other, all without a box.
+struct ForeignKeyCase {
+    const char* zone;
+    const char* foreign;
+    const char* other;
+};
+
+TEST_F(CalendarPaneTest, AKeyTheZoneCannotHoldIsListedEditedAndDeleted) {
+    const ForeignKeyCase cases[] = {
+        {"Europe/Berlin", "1970-01-01 00:30:00", "1970-01-01 12:00:00"},
+        {"America/New_York", "3000-12-31 23:30:00", "3000-12-31 12:00:00"},
+    };
+    for (const ForeignKeyCase& c : cases) {
+        SCOPED_TRACE(c.zone);
+        std::filesystem::remove(databaseFolder() + "database.xml");
+        {
+            ScopedTimeZone utc("UTC");
+            WriteLog({MakeEntry(c.foreign, "Foreign"), MakeEntry(c.other, "Other")});
+        }
+        ScopedTimeZone zone(c.zone);
+        Start();
+        Find<CalendarPane>("calendarPane").ShowDay(ParseDateTime(c.other));
+        std::vector<std::string> both = {c.foreign, c.other};
+        std::sort(both.rbegin(), both.rend());
+        EXPECT_EQ(ListedTexts(), both);
+        const QDate day = QDate::fromString(QString::fromLatin1(c.other).left(10), "yyyy-MM-dd");
+        EXPECT_TRUE(Bold(day));
+
+        const int foreign = both[0] == c.foreign ? 0 : 1;
+        ClickEntry(foreign);
+        auto& title = Find<QLineEdit>("titleEdit");
+        EXPECT_EQ(title.text(), "Foreign");
+        EXPECT_EQ(Calendar().selectedDate(), day);
+        title.setFocus();
+        title.selectAll();
+        QTest::keyClicks(&title, "Foreign, edited");
+        ClickEntry(1 - foreign);
+        EXPECT_EQ(title.text(), "Other");
+        ClickEntry(foreign);
+        EXPECT_EQ(title.text(), "Foreign, edited");
+        Click("saveAction");
+        Click("deleteAction");
+        EXPECT_EQ(ListedTexts(), std::vector<std::string>{c.other});
+        EXPECT_TRUE(messages.messages().empty());
+    }
+}
+
+// A log written in New York holds an entry on a day that the zone it is opened in
+// skipped whole. That day lists it and shows bold, the next day lists only its own
+// entries, and the entry is opened, edited and deleted.
+struct SkippedDayCase {
+    const char* zone;
+    QDate skipped;
+};
+
+TEST_F(CalendarPaneTest, AnEntryOnADayTheZoneSkippedIsListedOnThatDayEditedAndDeleted) {
+    const SkippedDayCase cases[] = {
+        {"Pacific/Kiritimati", QDate(1994, 12, 31)},
+        {"Pacific/Apia", QDate(2011, 12, 30)},
+        {"Pacific/Fakaofo", QDate(2011, 12, 30)},
+        {"Pacific/Kwajalein", QDate(1993, 8, 21)},
+    };
+    for (const SkippedDayCase& c : cases) {
+        const auto at = [](QDate day, const char* time) { return day.toString("yyyy-MM-dd").toStdString() + time; };
+        const std::string key = at(c.skipped, " 12:00:00");
+        SCOPED_TRACE(c.zone + std::string(" ") + key);
+        std::filesystem::remove(databaseFolder() + "database.xml");
+        {
+            ScopedTimeZone newYork("America/New_York");
+            WriteLog({MakeEntry(at(c.skipped.addDays(-1), " 12:00:00"), "Before"), MakeEntry(key, "Skipped"),
+                      MakeEntry(at(c.skipped.addDays(1), " 08:00:00"), "After")});
+        }
+        ScopedTimeZone zone(c.zone);
+        Start();
+        Find<CalendarPane>("calendarPane").ShowDay(ParseDateTime(at(c.skipped.addDays(-1), " 12:00:00")));
+        EXPECT_TRUE(Bold(c.skipped));
+        ClickDay(c.skipped);
+        EXPECT_EQ(ListedTexts(), std::vector<std::string>{key});
+        ClickDay(c.skipped.addDays(1));
+        EXPECT_EQ(ListedTexts(), std::vector<std::string>{at(c.skipped.addDays(1), " 08:00:00")});
+
+        ClickDay(c.skipped);
+        ClickEntry(0);
+        auto& title = Find<QLineEdit>("titleEdit");
+        EXPECT_EQ(title.text(), "Skipped");
+        EXPECT_EQ(Calendar().selectedDate(), c.skipped);
+        title.setFocus();
+        title.selectAll();
+        QTest::keyClicks(&title, "Skipped, edited");
+        ClickEntry(0);
+        EXPECT_EQ(title.text(), "Skipped, edited");
+        Click("deleteAction");
+        ClickDay(c.skipped);
+        EXPECT_TRUE(ListedTexts().empty());
+        EXPECT_FALSE(Bold(c.skipped));
+        EXPECT_TRUE(messages.messages().empty());
+    }
+}
+
 }  // namespace
 }  // namespace pixtora::testing
