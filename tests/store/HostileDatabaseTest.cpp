@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "platform/xml/Utf8.h"
 #include "tests/store/DatabaseFixture.h"
 
 namespace pixtora {
@@ -107,6 +108,28 @@ TEST_F(HostileDatabaseTest, SurvivesLoadStoreSortAndSave) {
             EXPECT_EQ(KeptBeside(log), "") << "nothing is kept aside";
         }
     }
+}
+
+// Text that is no UTF-8, or spells a character in a form UTF-8 forbids, once went into
+// the file as it was: the save said it succeeded and the log then did not load again.
+TEST_F(HostileDatabaseTest, TextOfMalformedUtf8IsSavedAsReplacementCharactersAndLoadsAgain) {
+    const std::string malformed[] = {"\xC0\xAF", "\xE0\x80\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xF5\x80", "\xFF"};
+    for (const std::string& bytes : malformed) {
+        LogEntry entry = Entry("2006-01-05 10:00:00", "t" + bytes);
+        entry.caption = "c" + bytes;
+        entry.cameraMake = "m" + bytes;
+        entry.imageName = "i" + bytes + ".jpg";
+        database.StoreEntry(entry);
+        database.SaveDatabase(path());
+        XmlEntryDatabase reloaded;
+        reloaded.LoadDatabase(path());
+        LogEntry read;
+        ASSERT_EQ(reloaded.GetEntry("2006-01-05 10:00:00", read), 1) << ::testing::PrintToString(bytes);
+        EXPECT_TRUE(IsWellFormedUtf8(read.title + read.caption + read.cameraMake + read.imageName));
+        EXPECT_EQ(read.title.substr(0, 1), "t");
+        EXPECT_NE(read.title.find("\xEF\xBF\xBD"), std::string::npos);
+    }
+    EXPECT_TRUE(boxes.messages().empty());
 }
 
 TEST_F(HostileDatabaseTest, EntriesWithOneKeyCollapseIntoTheLast) {
