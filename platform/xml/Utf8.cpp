@@ -42,6 +42,12 @@ bool AllowedInXml(std::uint32_t c) {
            (c >= 0x10000 && c <= 0x10FFFF);
 }
 
+// The marks, embeddings, overrides and isolates that change the direction in which the
+// text after them is shown.
+bool IsDirectionControl(std::uint32_t c) {
+    return c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
+
 // What becomes of one code point of a text.
 enum class CodePointFate { Keep, Replace, Drop };
 
@@ -107,7 +113,7 @@ std::string OneLineText(std::string_view text) {
     const auto printableAscii = [](unsigned char byte) { return byte >= 0x20 && byte < 0x7F; };
     return MappedCodePoints(text, printableAscii, [](std::uint32_t c) {
         const bool control = c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029;
-        return control ? CodePointFate::Replace : CodePointFate::Keep;
+        return control || IsDirectionControl(c) ? CodePointFate::Replace : CodePointFate::Keep;
     });
 }
 

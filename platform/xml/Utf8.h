@@ -46,8 +46,10 @@ std::size_t Utf16Length(std::string_view text);
 int CompareUtf16(std::string_view left, std::string_view right);
 
 // The text as one line for the user to read, whatever it came from: control characters
-// (C0, DEL, C1) and the line and paragraph separators U+2028 and U+2029 become U+FFFD,
-// and so does malformed UTF-8, so that no text can break the line or forge another.
+// (C0, DEL, C1), the line and paragraph separators U+2028 and U+2029 and the controls of
+// the writing direction (U+200E, U+200F, U+202A to U+202E, U+2066 to U+2069) become
+// U+FFFD, and so does malformed UTF-8, so that no text can break the line, forge another
+// or show the rest of it reversed.
 std::string OneLineText(std::string_view text);
 
 // The text with what an XML document cannot hold left out: control characters other

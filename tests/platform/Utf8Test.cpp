@@ -25,6 +25,14 @@ TEST(OneLineText, ReplacesWhatCouldBreakTheLineAndKeepsEveryOtherCharacter) {
         {"line and paragraph separators", "a\xE2\x80\xA8" "b\xE2\x80\xA9", "a" + replaced + "b" + replaced},
         {"malformed", "a\xC3", "a" + replaced},
         {"no-break space stays", "a\xC2\xA0" "b", "a\xC2\xA0" "b"},
+        // Marks and overrides of the writing direction would show the rest of the line,
+        // or a name in it, reversed.
+        {"direction marks", "a\xE2\x80\x8E" "b\xE2\x80\x8F", "a" + replaced + "b" + replaced},
+        {"direction embeddings and overrides", "\xE2\x80\xAA\xE2\x80\xAB\xE2\x80\xAC\xE2\x80\xAD\xE2\x80\xAE" "fdp.exe",
+         replaced + replaced + replaced + replaced + replaced + "fdp.exe"},
+        {"direction isolates", "\xE2\x81\xA6\xE2\x81\xA7\xE2\x81\xA8\xE2\x81\xA9",
+         replaced + replaced + replaced + replaced},
+        {"zero-width joiner stays", "\xE2\x80\x8D", "\xE2\x80\x8D"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
