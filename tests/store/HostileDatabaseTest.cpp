@@ -84,6 +84,11 @@ TEST_F(HostileDatabaseTest, SurvivesLoadStoreSortAndSave) {
                                  "<src type=\"default\" name=\"\xC3\xA9.jpg\" height=\"x\" width=\"-5\"/></image></entry></log>",
          {added, "2006-01-05 10:00:00|\xC3\xA9"}, false},
         {"10,000 entries with one key", ManyEntriesWithOneKey(10000), {added, "2006-01-05 10:00:00|9999"}, false},
+        // The parser builds no nodes for an entity it first met in a default value.
+        {"entity first named in a default",
+         "<!DOCTYPE log [<!ENTITY t \"Title\"><!ATTLIST r a CDATA \"&t;\">]><log><entry date=\"2006-01-05 10:00:00\">"
+         "<caption/><title>&t;</title><cameramake/><author/></entry></log>",
+         {added, "2006-01-05 10:00:00|Title"}, false},
     };
     for (const HostileCase& c : cases) {
         SCOPED_TRACE(c.name);
