@@ -191,4 +191,14 @@ bool WriteNewFile(const std::string& path, std::string_view bytes, mode_t mode) 
            temporary.SyncAndClose() && ::link(temporary.name().c_str(), path.c_str()) == 0;
 }
 
+bool MoveWithoutReplacing(const std::string& from, const std::string& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL) return false;
+    // A file system that cannot rename without replacing: link, which never replaces
+    // either, and then unlink.
+    if (::linkat(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), 0) != 0) return false;
+    ::unlink(from.c_str());
+    return true;
+}
+
 }  // namespace pixtora

@@ -36,4 +36,9 @@ bool WriteFileAtomically(const std::string& path, const std::function<bool(const
 // written.
 bool WriteNewFile(const std::string& path, std::string_view bytes, mode_t mode);
 
+// Moves the file at from to the name to, unless to is taken (errno is then EEXIST). The
+// file itself is moved, even when it is a link, a pipe or another user's. False when it
+// could not be moved.
+bool MoveWithoutReplacing(const std::string& from, const std::string& to);
+
 }  // namespace pixtora

@@ -3,15 +3,21 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 
 #include "platform/xml/Utf8.h"
 #include "tests/store/DatabaseFixture.h"
+#include "tests/support/Watchdog.h"
 
 namespace pixtora {
 namespace {
 
 using testing::DatabaseTest;
+using testing::FinishWithin;
 using testing::ReadFile;
 using testing::TempDir;
 using testing::WriteFile;
@@ -113,6 +119,30 @@ TEST_F(HostileDatabaseTest, SurvivesLoadStoreSortAndSave) {
             EXPECT_EQ(KeptBeside(log), "") << "nothing is kept aside";
         }
     }
+}
+
+// A log whose file is a pipe would hold the start of the program for good, waiting for
+// someone to write into it. It is no log: it opens empty and is kept aside, with a box,
+// before the first save.
+TEST_F(HostileDatabaseTest, ALogThatIsAPipeOpensEmptyAtOnceAndIsKeptAside) {
+    TempDir folder;
+    const std::filesystem::path log = folder.path() / "database.xml";
+    ASSERT_EQ(::mkfifo(log.c_str(), 0600), 0);
+    XmlEntryDatabase piped;
+    FinishWithin(std::chrono::seconds(60), "loading a log that is a pipe", [&] { piped.LoadDatabase(log.string()); });
+    EXPECT_EQ(piped.document().xml(), "<log/>");
+    EXPECT_TRUE(boxes.messages().empty());
+
+    piped.StoreEntry(Entry("2006-02-01 10:00:00", "A"));
+    FinishWithin(std::chrono::seconds(60), "saving over a log that is a pipe", [&] { piped.SaveDatabase(log.string()); });
+    EXPECT_TRUE(std::filesystem::is_regular_file(log));
+    EXPECT_EQ(EntriesIn(log.string()), std::vector<std::string>{"2006-02-01 10:00:00|A"});
+    const auto kept = std::find_if(std::filesystem::directory_iterator(folder.path()), {},
+                                   [](const auto& file) { return file.is_fifo(); });
+    ASSERT_NE(kept, std::filesystem::directory_iterator());
+    EXPECT_TRUE(kept->path().filename().string().starts_with("database.xml.unreadable-"));
+    ASSERT_EQ(boxes.messages().size(), 1u);
+    EXPECT_NE(boxes.messages()[0].text.find(kept->path().string()), std::string::npos);
 }
 
 // Text that is no UTF-8, or spells a character in a form UTF-8 forbids, once went into

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <sodium.h>
@@ -14,10 +17,12 @@
 #include "tests/support/ScopedTimeZone.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TempUserFolders.h"
+#include "tests/support/Watchdog.h"
 
 namespace pixtora {
 namespace {
 
+using testing::FinishWithin;
 using testing::ModeOf;
 using testing::ReadFile;
 using testing::ScopedTimeZone;
@@ -486,6 +491,23 @@ TEST_F(SettingsStore, AnUnreadableKeyFileGivesTheDefaultsAndIsKeptBeforeTheNextS
     EXPECT_EQ(StoredNames(), kSavedNames);
 }
 
+// A settings file that is a pipe once held the start for good, waiting for someone to
+// write into it. It is read as an unreadable file: the defaults, and the pipe kept aside
+// before the next save.
+TEST_F(SettingsStore, ASettingsFileThatIsAPipeGivesTheDefaultsAtOnceAndIsKeptAside) {
+    std::filesystem::create_directories(folders_.keyFolder());
+    ASSERT_EQ(::mkfifo(folders_.keyFile().c_str(), 0600), 0);
+    Settings settings;
+    FinishWithin(std::chrono::seconds(60), "loading settings from a pipe", [&] { EXPECT_EQ(settings.Load(), 1); });
+    ExpectSameStoredFields(settings, Settings());
+
+    settings.ImageWidth = 640;
+    FinishWithin(std::chrono::seconds(60), "saving settings over a pipe", [&] { EXPECT_EQ(settings.Save(), 1); });
+    EXPECT_TRUE(std::filesystem::is_fifo(folders_.keyFolder() / "registry.xml.unreadable-1"));
+    EXPECT_TRUE(std::filesystem::is_regular_file(folders_.keyFile()));
+    EXPECT_EQ(Loaded().ImageWidth, 640);
+}
+
 // A damaged key would otherwise lose the password for good without a word: it could
 // never be read again, and no later save could protect a new one.
 TEST_F(SettingsStore, ADamagedProtectionKeyIsKeptAsideAndTheUserToldOnce) {
@@ -531,6 +553,13 @@ TEST_F(SettingsStore, AnUntrustedProtectionKeyIsKeptAsideAndTheUserTold) {
         {"readable by everyone",
          [](const std::filesystem::path& key) { std::filesystem::permissions(key, std::filesystem::perms(0644)); },
          false},
+        // Opened as a file, it would hold the start until someone wrote into it.
+        {"a pipe",
+         [](const std::filesystem::path& key) {
+             std::filesystem::remove(key);
+             ASSERT_EQ(::mkfifo(key.c_str(), 0600), 0);
+         },
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -542,7 +571,7 @@ TEST_F(SettingsStore, AnUntrustedProtectionKeyIsKeptAsideAndTheUserTold) {
         c.spoil(keyFile);
 
         testing::RecordedMessages boxes;
-        EXPECT_TRUE(Loaded().FtpPassword.empty());
+        FinishWithin(std::chrono::seconds(60), c.name, [] { EXPECT_TRUE(Loaded().FtpPassword.empty()); });
         const std::filesystem::path kept = folders.keyFolder() / "protection.key.unusable-1";
         EXPECT_EQ(std::filesystem::is_symlink(kept), c.keptIsLink);
         EXPECT_FALSE(std::filesystem::is_symlink(keyFile));
