@@ -315,6 +315,7 @@ TEST_F(SettingsStore, AValueOfTheWrongTypeOrTooLongLeavesTheDefault) {
     RegistryValue expandable = RegistryValue::String("%HOME%/photos/");
     expandable.type = RegistryType::ExpandableString;
     const std::string e = "\xC3\xA9";  // one character, two bytes
+    const std::string start = std::filesystem::current_path().string() + "/";
     auto repeat = [](const std::string& s, int n) {
         std::string result;
         for (int i = 0; i < n; ++i) result += s;
@@ -332,11 +333,13 @@ TEST_F(SettingsStore, AValueOfTheWrongTypeOrTooLongLeavesTheDefault) {
          [](const Settings& s) { return std::to_string(s.NewTheme); }, "1"},
         {"a DWORD under PixtoraTitle", "PixtoraTitle", RegistryValue::Dword(5),
          [](const Settings& s) { return s.PixtoraTitle; }, ""},
-        {"an expandable string is taken unexpanded", "DataBaseDirPath", expandable, dataBase, "%HOME%/photos/"},
+        // A relative folder is taken from the folder the program started in.
+        {"an expandable string is taken unexpanded", "DataBaseDirPath", expandable, dataBase,
+         start + "%HOME%/photos/"},
         {"259 characters fit", "DataBaseDirPath", RegistryValue::String(std::string(259, 'd')), dataBase,
-         std::string(259, 'd')},
+         start + std::string(259, 'd') + "/"},
         {"259 two-byte characters fit", "DataBaseDirPath", RegistryValue::String(repeat(e, 259)), dataBase,
-         repeat(e, 259)},
+         start + repeat(e, 259) + "/"},
         {"260 characters do not", "DataBaseDirPath", RegistryValue::String(std::string(260, 'd')), dataBase, ""},
         {"StyleSheetDirPath of 260", "StyleSheetDirPath", RegistryValue::String(std::string(260, 's')),
          [](const Settings& s) { return s.StyleSheetDirPath; }, ""},
@@ -386,6 +389,40 @@ TEST_F(SettingsStore, TheServerDirectoryAndTheSiteAddressLoadEndingInASlash) {
     }
     Store("PixtoraURL", RegistryValue::String("https://example.org/log"));
     EXPECT_EQ(Loaded().PixtoraURL, "https://example.org/log/");
+}
+
+// Names are joined to the theme and database folders, and the theme's stylesheets are
+// told apart by where they lie: a folder stored without its final "/" (by an older
+// version, or edited by hand) loads with it, and a relative one loads as the folder it
+// names from the folder the program started in, where the log is kept until a folder is
+// chosen.
+TEST_F(SettingsStore, TheThemeAndDatabaseFoldersLoadAbsoluteEndingInASlash) {
+    const std::string start = std::filesystem::current_path().string();
+    const struct {
+        const char* name;
+        std::optional<std::string> stored;
+        std::string loaded;
+    } cases[] = {
+        {"without the slash", "/home/j/log", "/home/j/log/"},
+        {"with the slash", "/home/j/log/", "/home/j/log/"},
+        {"relative", "themes/plain", start + "/themes/plain/"},
+        {"relative with the slash", "log/", start + "/log/"},
+        {"the root", "/", "/"},
+        {"empty: the start folder", "", ""},
+        {"missing", std::nullopt, ""},
+    };
+    const struct {
+        const char* name;
+        std::string Settings::*field;
+    } values[] = {{"DataBaseDirPath", &Settings::DataBaseDirPath}, {"StyleSheetDirPath", &Settings::StyleSheetDirPath}};
+    for (const auto& c : cases) {
+        for (const auto& value : values) {
+            SCOPED_TRACE(std::string(c.name) + " " + value.name);
+            std::filesystem::remove(folders_.keyFile());
+            if (c.stored) Store(value.name, RegistryValue::String(*c.stored));
+            EXPECT_EQ(Loaded().*value.field, c.loaded);
+        }
+    }
 }
 
 TEST_F(SettingsStore, ThumbImageWidthIsReadButNeverWritten) {
