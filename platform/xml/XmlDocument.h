@@ -134,7 +134,7 @@ public:
     // once, so no later read expands anything; a file whose entities would expand beyond
     // the parser's bound is refused as not well-formed.
     bool load(const std::string& path);
-    // As load, from a file opened below its folder, read from its start; its path is the
+    // As load, from a file ReadableFile opened, read from its start; its path is the
     // document's address, from which the imports and includes of a stylesheet start.
     // False when the file is not open.
     bool load(const ReadableFile& file);
