@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <cstdio>
 #include <fcntl.h>
 #include <fstream>
 #include <iterator>
@@ -116,18 +115,6 @@ bool ReadSecret(bool create, WipedKey& secret) {
         state = ReadSecretFile(*path, secret);
     }
     return state == SecretFileState::Usable;
-}
-
-// Moves the file at from to the name to, unless to is taken. The file itself is moved,
-// even when it is a link or another user's.
-bool MoveWithoutReplacing(const std::string& from, const std::string& to) {
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
-    if (errno != EINVAL) return false;
-    // A file system that cannot rename without replacing: link, which never replaces
-    // either, and then unlink.
-    if (::linkat(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), 0) != 0) return false;
-    ::unlink(from.c_str());
-    return true;
 }
 
 // Gives the file at path the first free name "<path>.unusable-<n>" beside it; the name

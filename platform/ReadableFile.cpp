@@ -62,6 +62,27 @@ bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b
 
 }  // namespace
 
+ReadableFile ReadableFile::OpenChecked(std::string path, int folder, const char* name, int flags,
+                                       const struct stat* checked) {
+    // Opened for reading without blocking; it must be a regular file, and the file just
+    // checked when there was one.
+    Descriptor opened(::openat(folder, name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | flags));
+    if (!opened) return {std::move(path), nullptr, 0, ReasonOf(errno)};
+    struct stat reopened {};
+    if (::fstat(opened.get(), &reopened) != 0) return {std::move(path), nullptr, 0, ReasonOf(errno)};
+    if (!S_ISREG(reopened.st_mode) || (checked != nullptr && !SameFile(reopened, *checked))) {
+        return {std::move(path), nullptr, 0, "is not a regular file"};
+    }
+    const int status = ::fcntl(opened.get(), F_GETFL);
+    if (status < 0 || ::fcntl(opened.get(), F_SETFL, status & ~O_NONBLOCK) != 0) {
+        return {std::move(path), nullptr, 0, ReasonOf(errno)};
+    }
+    std::FILE* stream = ::fdopen(opened.get(), "rb");
+    if (stream == nullptr) return {std::move(path), nullptr, 0, ReasonOf(errno)};
+    opened.release();
+    return {std::move(path), stream, static_cast<std::uint64_t>(reopened.st_size), {}};
+}
+
 ReadableFile::ReadableFile(std::string path, std::FILE* stream, std::uint64_t size, std::string refusal)
     : path_(std::move(path)), stream_(stream), size_(size), refusal_(std::move(refusal)) {}
 
@@ -130,24 +151,17 @@ ReadableFile ReadableFile::OpenBelow(const std::string& folder, std::string_view
         }
         if (!steps.empty()) return refused(ReasonOf(ENOTDIR));
         if (!S_ISREG(checked.st_mode)) return refused("is not a regular file");
-
-        // Opened again for reading, never blocking and never following a link; it must
-        // still be the file just checked.
-        Descriptor opened(::openat(folders.back().get(), step.c_str(),
-                                   O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-        if (!opened) return refused(ReasonOf(errno));
-        struct stat reopened {};
-        if (::fstat(opened.get(), &reopened) != 0) return refused(ReasonOf(errno));
-        if (!S_ISREG(reopened.st_mode) || !SameFile(reopened, checked)) return refused("is not a regular file");
-        const int flags = ::fcntl(opened.get(), F_GETFL);
-        if (flags < 0 || ::fcntl(opened.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) return refused(ReasonOf(errno));
-        std::FILE* stream = ::fdopen(opened.get(), "rb");
-        if (stream == nullptr) return refused(ReasonOf(errno));
-        opened.release();
-        return ReadableFile(std::move(path), stream, static_cast<std::uint64_t>(reopened.st_size), {});
+        // Opened again, never following a link.
+        return OpenChecked(std::move(path), folders.back().get(), step.c_str(), O_NOFOLLOW, &checked);
     }
     // The steps ended on a folder.
     return refused("is not a regular file");
+}
+
+ReadableFile ReadableFile::Open(const std::string& path) {
+    // Checked only once open: the program replaces its own files by renaming new ones
+    // over them, and a look before the open could see another file than the open gets.
+    return OpenChecked(path, AT_FDCWD, path.c_str(), 0, nullptr);
 }
 
 }  // namespace pixtora

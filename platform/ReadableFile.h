@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+struct stat;
+
 namespace pixtora {
 
 // A regular file below a folder, opened for reading, or the reason it was not opened.
@@ -22,6 +24,12 @@ public:
     // is what is opened: each step is opened relative to the folder it was found in,
     // without following links, and the open file is checked again.
     static ReadableFile OpenBelow(const std::string& folder, std::string_view name);
+
+    // Opens the file at path the way the program opens its own files (its log, its
+    // settings), which lie where the user put them: symbolic links are followed wherever
+    // they lead. The open never waits (on a FIFO, say), and anything but a regular file
+    // is refused as above before a byte is read.
+    static ReadableFile Open(const std::string& path);
 
     ReadableFile(ReadableFile&& other) noexcept;
     ReadableFile& operator=(ReadableFile&& other) noexcept;
@@ -49,6 +57,12 @@ public:
 
 private:
     ReadableFile(std::string path, std::FILE* stream, std::uint64_t size, std::string refusal);
+
+    // Opens name in the folder (a descriptor, or AT_FDCWD) for reading, with the extra
+    // open flags: what is opened must be a regular file, and the file checked before
+    // when one was.
+    static ReadableFile OpenChecked(std::string path, int folder, const char* name, int flags,
+                                    const struct stat* checked);
 
     std::string path_;
     std::FILE* stream_ = nullptr;

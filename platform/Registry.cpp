@@ -1,11 +1,13 @@
 #include "platform/Registry.h"
 
-#include <fstream>
-#include <iterator>
-#include <mutex>
 #include <sys/stat.h>
 
+#include <array>
+#include <cstdio>
+#include <mutex>
+
 #include "platform/AtomicFile.h"
+#include "platform/ReadableFile.h"
 #include "platform/UserFolders.h"
 #include "platform/xml/Utf8.h"
 
@@ -61,17 +63,35 @@ void PutValue(const XmlDocument& key, std::string_view name, const RegistryValue
     }
 }
 
-// Copies an unreadable key file to the first free name "<file>.unreadable-<n>", so that
-// replacing it loses nothing. False when no copy could be made.
+// The bytes of a regular file; no value when it cannot be read whole.
+std::optional<std::string> ReadBytes(const std::string& file) {
+    const ReadableFile readable = ReadableFile::Open(file);
+    if (!readable) return std::nullopt;
+    std::string bytes;
+    std::array<char, 65536> piece{};
+    while (const std::size_t read = std::fread(piece.data(), 1, piece.size(), readable.stream())) {
+        bytes.append(piece.data(), read);
+    }
+    if (std::ferror(readable.stream())) return std::nullopt;
+    return bytes;
+}
+
+// Keeps an unreadable key file under the first free name "<file>.unreadable-<n>", so
+// that replacing it loses nothing: a copy of its bytes, or the file itself when it is no
+// regular file (a pipe or a device, which is never read). False when it could not be
+// kept.
 bool KeepUnreadableFile(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return false;
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return false;
+    struct stat info {};
+    const bool regular = ::stat(file.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+    std::optional<std::string> bytes;
+    if (regular) {
+        bytes = ReadBytes(file);
+        if (!bytes) return false;
+    }
     for (int n = 1; n <= kMaxKeptCopies; ++n) {
         const std::string copy = file + ".unreadable-" + std::to_string(n);
         if (Exists(copy)) continue;
-        if (WriteNewFile(copy, bytes, kKeyFileMode)) return true;
+        if (bytes ? WriteNewFile(copy, *bytes, kKeyFileMode) : MoveWithoutReplacing(file, copy)) return true;
         if (!Exists(copy)) return false;
     }
     return false;

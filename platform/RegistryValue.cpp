@@ -4,6 +4,8 @@
 #include <sodium.h>
 #include <utility>
 
+#include "platform/xml/Utf8.h"
+
 namespace pixtora {
 namespace {
 
@@ -64,30 +66,6 @@ std::optional<std::uint32_t> ReadDword(std::string_view text) {
     return number;
 }
 
-// Decodes one UTF-8 sequence at position; no value for a malformed, overlong or
-// surrogate sequence.
-std::optional<std::uint32_t> DecodeStrict(std::string_view text, std::size_t& position) {
-    const auto lead = static_cast<unsigned char>(text[position++]);
-    if (lead < 0x80) return lead;
-    const int extra = (lead & 0xE0) == 0xC0 ? 1 : (lead & 0xF0) == 0xE0 ? 2 : (lead & 0xF8) == 0xF0 ? 3 : 0;
-    if (extra == 0) return std::nullopt;
-    std::uint32_t value = lead & (0x3F >> extra);
-    for (int i = 0; i < extra; ++i) {
-        if (position >= text.size()) return std::nullopt;
-        const auto next = static_cast<unsigned char>(text[position++]);
-        if ((next & 0xC0) != 0x80) return std::nullopt;
-        value = (value << 6) | (next & 0x3F);
-    }
-    constexpr std::uint32_t kSmallest[] = {0, 0x80, 0x800, 0x10000};
-    if (value < kSmallest[extra] || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return std::nullopt;
-    return value;
-}
-
-bool IsXmlCharacter(std::uint32_t c) {
-    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
-           c >= 0x10000;
-}
-
 }  // namespace
 
 RegistryValue RegistryValue::String(std::string text) {
@@ -116,11 +94,8 @@ bool IsStringType(RegistryType type) {
 }
 
 bool IsXmlText(std::string_view text) {
-    for (std::size_t position = 0; position < text.size();) {
-        const auto c = DecodeStrict(text, position);
-        if (!c || !IsXmlCharacter(*c)) return false;
-    }
-    return true;
+    // Kept whole exactly when it is well-formed and holds nothing a document cannot.
+    return XmlSafeText(text) == text;
 }
 
 std::optional<RegistryValue> ReadValueElement(const XmlNode& element) {

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <locale.h>
 #include <optional>
 
@@ -86,6 +87,19 @@ RegistryValue EarliestNotPublishedValue(CTime earliest) {
     return RegistryValue::String(earliest == 0 ? std::string() : DateTimeText(earliest));
 }
 
+// Gives a non-empty local folder its absolute form ending in "/", as the settings sheet
+// stores a chosen folder; names are joined to it, and a theme's files are told apart by
+// where they lie. A relative folder is taken from the folder the program started in,
+// which every relative path names for the whole run and where the log is kept until a
+// database folder is chosen. An empty one stays empty: it stands for that start folder.
+void MakeAbsoluteFolder(std::string& folder) {
+    if (folder.empty()) return;
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(folder, error);
+    if (!error) folder = absolute.string();
+    EndWithSlash(folder);
+}
+
 int FlushAndClose(RegistryKey& key) {
     const bool flushed = key.Flush();
     key.Close();
@@ -126,10 +140,12 @@ int Settings::Load() {
     ReadStringInto(key, "FtpUser", kTextLimit, FtpUser);
     ReadStringInto(key, "FtpDir", kTextLimit, FtpDir);
     ReadStringInto(key, "PixtoraDescription", kDescriptionLimit, PixtoraDescription);
-    // Names are joined to these two; an older version or a hand-edited key may have
-    // left out the "/" that the settings sheet adds.
+    // Names are joined to these; an older version or a hand-edited key may have left out
+    // the "/" that the settings sheet adds.
     EndWithSlash(FtpDir);
     EndWithSlash(PixtoraURL);
+    MakeAbsoluteFolder(DataBaseDirPath);
+    MakeAbsoluteFolder(StyleSheetDirPath);
 
     // The password is stored protected; a plain string is the form an older key may
     // still hold it in.

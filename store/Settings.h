@@ -15,8 +15,8 @@ struct Settings {
     Settings();
 
     // Reads the stored values over the defaults (creating the key when it is missing),
-    // a server directory or site address ending in "/" as the settings sheet leaves
-    // it; returns 1.
+    // a server directory, site address, database folder or theme folder ending in "/" as
+    // the settings sheet leaves it, the two folders absolute; returns 1.
     int Load();
     // Writes the stored values; returns 0 only when the final flush of the key fails.
     int Save();

@@ -83,6 +83,27 @@ private:
         return entity;
     }
 
+    // The nodes the entity stands for. The parser builds them at the entity's first use in
+    // content; when it met the entity first in an attribute's default value it builds
+    // none, and they are made here from the entity's own text, as the parser makes them
+    // for a use in an attribute value: such an entity holds no markup, since a default
+    // value may hold none.
+    xmlNodePtr NodesOf(xmlEntityPtr entity) const {
+        if (entity->children != nullptr || entity->content == nullptr || entity->length <= 0) {
+            return entity->children;
+        }
+        xmlNodePtr nodes = xmlStringGetNodeList(document_, entity->content);
+        if (nodes == nullptr) throw std::bad_alloc();
+        // The entity owns its nodes, as when the parser made them.
+        entity->children = nodes;
+        entity->owner = 1;
+        for (xmlNodePtr node = nodes; node != nullptr; node = node->next) {
+            node->parent = reinterpret_cast<xmlNodePtr>(entity);
+            entity->last = node;
+        }
+        return nodes;
+    }
+
     // Counts one copy of the entity; false once the copies pass the bound.
     bool Charge(xmlEntityPtr entity) {
         copied_ += static_cast<std::size_t>(std::max(entity->length, 0)) + kBytesPerCopy;
@@ -96,7 +117,7 @@ private:
             if (node->type == XML_TEXT_NODE || node->type == XML_CDATA_SECTION_NODE) {
                 text.append(Content(node));
             } else if (xmlEntityPtr entity = Substitutable(node)) {
-                if (!Charge(entity) || !AppendText(entity->children, text)) return false;
+                if (!Charge(entity) || !AppendText(NodesOf(entity), text)) return false;
             }
         }
         return true;
@@ -138,7 +159,7 @@ private:
             }
             if (!Charge(entity)) return false;
             xmlNodePtr firstCopy = nullptr;
-            for (xmlNodePtr part = entity->children; part != nullptr; part = part->next) {
+            for (xmlNodePtr part = NodesOf(entity); part != nullptr; part = part->next) {
                 xmlNodePtr copy = xmlDocCopyNode(part, document_, 1);
                 if (copy == nullptr) throw std::bad_alloc();
                 // Linked by hand: libxml2's own insertion merges texts by copying the

@@ -1,6 +1,5 @@
 #include "platform/xml/XmlDocument.h"
 
-#include <fcntl.h>
 #include <libxml/parser.h>
 #include <libxml/xmlerror.h>
 #include <libxml/xmlsave.h>
@@ -81,34 +80,12 @@ bool FileStartsWithDeclaration(int fd) {
     return length > 0 && StartsWithDeclaration(std::string_view(head, static_cast<std::size_t>(length)));
 }
 
-// An open file, closed with the object.
-class OpenFile {
-public:
-    explicit OpenFile(const std::string& path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
-    ~OpenFile() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    OpenFile(const OpenFile&) = delete;
-    OpenFile& operator=(const OpenFile&) = delete;
-
-    bool isOpen() const { return fd_ >= 0; }
-    int fd() const { return fd_; }
-
-private:
-    int fd_;
-};
-
 // Parses the open file from where it stands; path is the document's address.
 xmlDocPtr ParseOpenFile(int fd, const std::string& path) {
     const bool declaration = FileStartsWithDeclaration(fd);
     xmlDocPtr document = xml_detail::ParseOpenFile(fd, path, kParseOptions);
     if (document != nullptr) xml_detail::RegisterDocument(document, declaration);
     return document;
-}
-
-xmlDocPtr ParseFile(const std::string& path) {
-    OpenFile file(path);
-    return file.isOpen() ? ParseOpenFile(file.fd(), path) : nullptr;
 }
 
 // Hands the text of a save on as libxml2 writes it, holding back a line feed at the end
@@ -387,7 +364,7 @@ XmlDocument& XmlDocument::operator=(XmlDocument other) noexcept {
 
 XmlDocument::~XmlDocument() = default;
 
-bool XmlDocument::load(const std::string& path) { return takeParsed(ParseFile(path)); }
+bool XmlDocument::load(const std::string& path) { return load(ReadableFile::Open(path)); }
 
 bool XmlDocument::load(const ReadableFile& file) {
     return takeParsed(file ? ParseOpenFile(::fileno(file.stream()), file.path()) : nullptr);

@@ -126,14 +126,15 @@ public:
     XmlDocument& operator=(XmlDocument other) noexcept;
     ~XmlDocument();
 
-    // Replaces the content with the file at path; false when it is missing or not
-    // well-formed (the document is then empty). White-space-only text between
-    // elements is dropped; nothing is fetched from the network, and no external entity
-    // or document type is read. Internal entities are substituted here, once, so no
-    // later read expands anything; a file whose entities would expand beyond the
-    // parser's bound is refused as not well-formed.
+    // Replaces the content with the file at path, opened as ReadableFile::Open opens the
+    // program's own files; false when it is missing, no regular file (a pipe or a device
+    // is never waited on) or not well-formed (the document is then empty). White-space-
+    // only text between elements is dropped; nothing is fetched from the network, and no
+    // external entity or document type is read. Internal entities are substituted here,
+    // once, so no later read expands anything; a file whose entities would expand beyond
+    // the parser's bound is refused as not well-formed.
     bool load(const std::string& path);
-    // As load, from a file opened below its folder, read from its start; its path is the
+    // As load, from a file ReadableFile opened, read from its start; its path is the
     // document's address, from which the imports and includes of a stylesheet start.
     // False when the file is not open.
     bool load(const ReadableFile& file);

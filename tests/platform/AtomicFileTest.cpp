@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <stdexcept>
@@ -197,6 +199,105 @@ TEST(AtomicFile, NeverWritesThroughAFileOrLinkPlantedBesideTheTarget) {
             EXPECT_EQ(Names(dir.path()), expected) << "no temporary file is left";
         }
     }
+}
+
+// A photo's images are named after it: a save must reach every name the folder can
+// hold, also one of 255 bytes, and leave no temporary file.
+TEST(AtomicFile, SavesUnderEveryNameThatFits) {
+    TempDir dir;
+    // Names in any script, counted in bytes.
+    for (const std::string& letter : {std::string("a"), std::string("\xC3\xA9"), std::string("\xE6\x97\xA5")}) {
+        for (std::size_t length = 230; length <= 255; ++length) {
+            SCOPED_TRACE(letter + " " + std::to_string(length));
+            std::string name;
+            while (name.size() + letter.size() < length) name += letter;
+            name += std::string(length - 1 - name.size(), 'x');
+            const fs::path replaced = dir.path() / ("r" + name);
+            const fs::path made = dir.path() / ("m" + name);
+            WriteFile(replaced, "old");
+            EXPECT_TRUE(WriteFileAtomically(replaced.string(), "new"));
+            EXPECT_TRUE(WriteFileAtomically(replaced.string(), [](const ByteSink& sink) { return sink("ne") && sink("w"); }));
+            EXPECT_TRUE(WriteNewFile(made.string(), "made", 0600));
+            EXPECT_EQ(ReadFile(replaced), "new");
+            EXPECT_EQ(ReadFile(made), "made");
+            EXPECT_EQ(Names(dir.path()).size(), 2u) << "no temporary file is left";
+            fs::remove(replaced);
+            fs::remove(made);
+        }
+    }
+}
+
+// Sets a file's modification time this long before now, without following a link.
+void MakeOlder(const fs::path& path, std::chrono::seconds age) {
+    const timespec when[2] = {{std::time(nullptr) - age.count(), 0}, {std::time(nullptr) - age.count(), 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), when, AT_SYMLINK_NOFOLLOW), 0) << path;
+}
+
+// A save that was killed leaves its temporary file beside the target. The next save of
+// that file removes such leftovers of its own once they are an hour old, which no
+// running save leaves its file untouched for; anything else stays.
+TEST(AtomicFile, RemovesTemporaryFilesThatAKilledSaveLeftBesideItsTarget) {
+    using namespace std::chrono_literals;
+    const std::string longName(250, 'l');
+    for (const std::string& target : {std::string("database.xml"), longName}) {
+        SCOPED_TRACE(target.size());
+        TempDir dir;
+        const fs::path path = dir.path() / target;
+        // The name a save of the target gives its temporary file, less its six random
+        // characters.
+        const std::string temporary = target.substr(0, 255 - 14) + ".saving-";
+        WriteFile(path, "old");
+        const struct {
+            std::string name;
+            std::chrono::seconds age;
+            bool removed;
+        } leftovers[] = {
+            {temporary + "a1B2c3", 2h, true},
+            {temporary + "ZZZZZZ", 30 * 24h, true},
+            // One that may still be written by a save under way, in this process or another.
+            {temporary + "x9Y8z7", 10min, false},
+            // Names a save of this target never gives.
+            {temporary + "a1B2c", 2h, false},
+            {temporary + "a1B2c3d", 2h, false},
+            {temporary + "a1.2c3", 2h, false},
+            {"other.xml.saving-a1B2c3", 2h, false},
+            {target + ".unreadable-1", 2h, false},
+        };
+        // Beside the long name, the names past 255 bytes cannot be.
+        for (const auto& leftover : leftovers) {
+            if (leftover.name.size() > 255) continue;
+            WriteFile(dir.path() / leftover.name, "left");
+            MakeOlder(dir.path() / leftover.name, leftover.age);
+        }
+        // A link or a folder under such a name is none of ours either.
+        fs::create_symlink("victim", dir.path() / (temporary + "link00"));
+        WriteFile(dir.path() / "victim", "the user's");
+        fs::create_directory(dir.path() / (temporary + "fold00"));
+        MakeOlder(dir.path() / (temporary + "link00"), 2h);
+        MakeOlder(dir.path() / (temporary + "fold00"), 2h);
+
+        ASSERT_TRUE(WriteFileAtomically(path.string(), "new"));
+        EXPECT_EQ(ReadFile(path), "new");
+        for (const auto& leftover : leftovers) {
+            if (leftover.name.size() > 255) continue;
+            EXPECT_EQ(fs::exists(dir.path() / leftover.name), !leftover.removed) << leftover.name;
+        }
+        EXPECT_TRUE(fs::is_symlink(dir.path() / (temporary + "link00")));
+        EXPECT_TRUE(fs::is_directory(dir.path() / (temporary + "fold00")));
+        EXPECT_EQ(ReadFile(dir.path() / "victim"), "the user's");
+    }
+}
+
+// In a folder others may write, another user's file is never removed, whatever its name.
+TEST(AtomicFile, NeverRemovesAnotherUsersFileLeftBesideTheTarget) {
+    using namespace std::chrono_literals;
+    TempDir dir;
+    const fs::path leftover = dir.path() / "log.xml.saving-a1B2c3";
+    WriteFile(leftover, "theirs");
+    MakeOlder(leftover, 2h);
+    if (const std::string reason = testing::GiveToAnotherUser(leftover); !reason.empty()) GTEST_SKIP() << reason;
+    ASSERT_TRUE(WriteFileAtomically((dir.path() / "log.xml").string(), "new"));
+    EXPECT_EQ(ReadFile(leftover), "theirs");
 }
 
 // Two copies of the program saving one file at once, for about a second while this

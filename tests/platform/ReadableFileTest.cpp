@@ -106,6 +106,45 @@ TEST_F(ReadableFileTest, OpensRegularFilesInsideTheFolderAndRefusesTheRestWithou
     }
 }
 
+// The program's own files (its log, its settings) lie where the user put them: links
+// are followed wherever they lead, as they may lead into a synced folder. Only a regular
+// file is read, and a pipe or device never holds the program.
+TEST_F(ReadableFileTest, OpensItsOwnFilesThroughLinksAndRefusesWhatIsNoRegularFileWithoutBlocking) {
+    struct Case {
+        const char* name;
+        std::string content;
+        std::string refusal;
+    };
+    const std::string special = "is not a regular file";
+    const Case cases[] = {
+        {"plain.css", "plain", ""},
+        {"sub/../plain.css", "plain", ""},
+        {"to_inner.css", "inner", ""},
+        {"out.css", "secret", ""},
+        {"absolute_out.css", "secret", ""},
+        {"fifo.css", "", special},
+        {"to_fifo.css", "", special},
+        {"zero.css", "", special},
+        {"folder.css", "", special},
+        {"missing.css", "", "does not exist"},
+        {"plain.css/x", "", "does not exist"},
+        {"loop.css", "", "is not readable (Too many levels of symbolic links)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = top.string() + "/" + c.name;
+        const ReadableFile file = ReadableFile::Open(path);
+        EXPECT_EQ(file.path(), path);
+        EXPECT_EQ(file.refusal(), c.refusal);
+        EXPECT_EQ(file.missing(), c.refusal == "does not exist");
+        EXPECT_EQ(static_cast<bool>(file), c.refusal.empty());
+        if (file) {
+            EXPECT_EQ(Content(file), c.content);
+            EXPECT_EQ(file.size(), c.content.size());
+        }
+    }
+}
+
 TEST_F(ReadableFileTest, AnEmptyFolderIsTheWorkingDirectory) {
     const fs::path before = fs::current_path();
     fs::current_path(top);

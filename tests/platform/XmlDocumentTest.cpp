@@ -380,6 +380,11 @@ TEST(XmlDocumentFile, SubstitutesEntitiesOnceWhenLoading) {
         {"Markup", "<!DOCTYPE t [<!ENTITY m \"<b>&#233;</b> text<![CDATA[<c>]]>\">]><t>&m;&m;</t>",
          "<!DOCTYPE t [\n<!ENTITY m \"<b>&#233;</b> text<![CDATA[<c>]]>\">\n]>\n"
          "<t><b>\xC3\xA9</b> text<![CDATA[<c>]]><b>\xC3\xA9</b> text<![CDATA[<c>]]></t>"},
+        // The parser builds no nodes for an entity it first met in a default value.
+        {"First named in a default", "<!DOCTYPE log [<!ENTITY t \"T&#38;#60;&u;\"><!ENTITY u \"U\">"
+                                     "<!ATTLIST r a CDATA \"&t;\">]><log><title>&t;</title></log>",
+         "<!DOCTYPE log [\n<!ENTITY t \"T&#38;#60;&u;\">\n<!ENTITY u \"U\">\n<!ATTLIST r a CDATA \"&t;\">\n]>\n"
+         "<log><title>T&lt;U</title></log>"},
     };
     TempDir dir;
     for (const LoadCase& c : cases) {

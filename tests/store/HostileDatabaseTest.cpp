@@ -3,14 +3,21 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 
+#include "platform/xml/Utf8.h"
 #include "tests/store/DatabaseFixture.h"
+#include "tests/support/Watchdog.h"
 
 namespace pixtora {
 namespace {
 
 using testing::DatabaseTest;
+using testing::FinishWithin;
 using testing::ReadFile;
 using testing::TempDir;
 using testing::WriteFile;
@@ -83,6 +90,11 @@ TEST_F(HostileDatabaseTest, SurvivesLoadStoreSortAndSave) {
                                  "<src type=\"default\" name=\"\xC3\xA9.jpg\" height=\"x\" width=\"-5\"/></image></entry></log>",
          {added, "2006-01-05 10:00:00|\xC3\xA9"}, false},
         {"10,000 entries with one key", ManyEntriesWithOneKey(10000), {added, "2006-01-05 10:00:00|9999"}, false},
+        // The parser builds no nodes for an entity it first met in a default value.
+        {"entity first named in a default",
+         "<!DOCTYPE log [<!ENTITY t \"Title\"><!ATTLIST r a CDATA \"&t;\">]><log><entry date=\"2006-01-05 10:00:00\">"
+         "<caption/><title>&t;</title><cameramake/><author/></entry></log>",
+         {added, "2006-01-05 10:00:00|Title"}, false},
     };
     for (const HostileCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -107,6 +119,52 @@ TEST_F(HostileDatabaseTest, SurvivesLoadStoreSortAndSave) {
             EXPECT_EQ(KeptBeside(log), "") << "nothing is kept aside";
         }
     }
+}
+
+// A log whose file is a pipe would hold the start of the program for good, waiting for
+// someone to write into it. It is no log: it opens empty and is kept aside, with a box,
+// before the first save.
+TEST_F(HostileDatabaseTest, ALogThatIsAPipeOpensEmptyAtOnceAndIsKeptAside) {
+    TempDir folder;
+    const std::filesystem::path log = folder.path() / "database.xml";
+    ASSERT_EQ(::mkfifo(log.c_str(), 0600), 0);
+    XmlEntryDatabase piped;
+    FinishWithin(std::chrono::seconds(60), "loading a log that is a pipe", [&] { piped.LoadDatabase(log.string()); });
+    EXPECT_EQ(piped.document().xml(), "<log/>");
+    EXPECT_TRUE(boxes.messages().empty());
+
+    piped.StoreEntry(Entry("2006-02-01 10:00:00", "A"));
+    FinishWithin(std::chrono::seconds(60), "saving over a log that is a pipe", [&] { piped.SaveDatabase(log.string()); });
+    EXPECT_TRUE(std::filesystem::is_regular_file(log));
+    EXPECT_EQ(EntriesIn(log.string()), std::vector<std::string>{"2006-02-01 10:00:00|A"});
+    const auto kept = std::find_if(std::filesystem::directory_iterator(folder.path()), {},
+                                   [](const auto& file) { return file.is_fifo(); });
+    ASSERT_NE(kept, std::filesystem::directory_iterator());
+    EXPECT_TRUE(kept->path().filename().string().starts_with("database.xml.unreadable-"));
+    ASSERT_EQ(boxes.messages().size(), 1u);
+    EXPECT_NE(boxes.messages()[0].text.find(kept->path().string()), std::string::npos);
+}
+
+// Text that is no UTF-8, or spells a character in a form UTF-8 forbids, once went into
+// the file as it was: the save said it succeeded and the log then did not load again.
+TEST_F(HostileDatabaseTest, TextOfMalformedUtf8IsSavedAsReplacementCharactersAndLoadsAgain) {
+    const std::string malformed[] = {"\xC0\xAF", "\xE0\x80\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xF5\x80", "\xFF"};
+    for (const std::string& bytes : malformed) {
+        LogEntry entry = Entry("2006-01-05 10:00:00", "t" + bytes);
+        entry.caption = "c" + bytes;
+        entry.cameraMake = "m" + bytes;
+        entry.imageName = "i" + bytes + ".jpg";
+        database.StoreEntry(entry);
+        database.SaveDatabase(path());
+        XmlEntryDatabase reloaded;
+        reloaded.LoadDatabase(path());
+        LogEntry read;
+        ASSERT_EQ(reloaded.GetEntry("2006-01-05 10:00:00", read), 1) << ::testing::PrintToString(bytes);
+        EXPECT_TRUE(IsWellFormedUtf8(read.title + read.caption + read.cameraMake + read.imageName));
+        EXPECT_EQ(read.title.substr(0, 1), "t");
+        EXPECT_NE(read.title.find("\xEF\xBF\xBD"), std::string::npos);
+    }
+    EXPECT_TRUE(boxes.messages().empty());
 }
 
 TEST_F(HostileDatabaseTest, EntriesWithOneKeyCollapseIntoTheLast) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <sodium.h>
@@ -14,10 +17,12 @@
 #include "tests/support/ScopedTimeZone.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TempUserFolders.h"
+#include "tests/support/Watchdog.h"
 
 namespace pixtora {
 namespace {
 
+using testing::FinishWithin;
 using testing::ModeOf;
 using testing::ReadFile;
 using testing::ScopedTimeZone;
@@ -310,6 +315,7 @@ TEST_F(SettingsStore, AValueOfTheWrongTypeOrTooLongLeavesTheDefault) {
     RegistryValue expandable = RegistryValue::String("%HOME%/photos/");
     expandable.type = RegistryType::ExpandableString;
     const std::string e = "\xC3\xA9";  // one character, two bytes
+    const std::string start = std::filesystem::current_path().string() + "/";
     auto repeat = [](const std::string& s, int n) {
         std::string result;
         for (int i = 0; i < n; ++i) result += s;
@@ -327,11 +333,13 @@ TEST_F(SettingsStore, AValueOfTheWrongTypeOrTooLongLeavesTheDefault) {
          [](const Settings& s) { return std::to_string(s.NewTheme); }, "1"},
         {"a DWORD under PixtoraTitle", "PixtoraTitle", RegistryValue::Dword(5),
          [](const Settings& s) { return s.PixtoraTitle; }, ""},
-        {"an expandable string is taken unexpanded", "DataBaseDirPath", expandable, dataBase, "%HOME%/photos/"},
+        // A relative folder is taken from the folder the program started in.
+        {"an expandable string is taken unexpanded", "DataBaseDirPath", expandable, dataBase,
+         start + "%HOME%/photos/"},
         {"259 characters fit", "DataBaseDirPath", RegistryValue::String(std::string(259, 'd')), dataBase,
-         std::string(259, 'd')},
+         start + std::string(259, 'd') + "/"},
         {"259 two-byte characters fit", "DataBaseDirPath", RegistryValue::String(repeat(e, 259)), dataBase,
-         repeat(e, 259)},
+         start + repeat(e, 259) + "/"},
         {"260 characters do not", "DataBaseDirPath", RegistryValue::String(std::string(260, 'd')), dataBase, ""},
         {"StyleSheetDirPath of 260", "StyleSheetDirPath", RegistryValue::String(std::string(260, 's')),
          [](const Settings& s) { return s.StyleSheetDirPath; }, ""},
@@ -381,6 +389,40 @@ TEST_F(SettingsStore, TheServerDirectoryAndTheSiteAddressLoadEndingInASlash) {
     }
     Store("PixtoraURL", RegistryValue::String("https://example.org/log"));
     EXPECT_EQ(Loaded().PixtoraURL, "https://example.org/log/");
+}
+
+// Names are joined to the theme and database folders, and the theme's stylesheets are
+// told apart by where they lie: a folder stored without its final "/" (by an older
+// version, or edited by hand) loads with it, and a relative one loads as the folder it
+// names from the folder the program started in, where the log is kept until a folder is
+// chosen.
+TEST_F(SettingsStore, TheThemeAndDatabaseFoldersLoadAbsoluteEndingInASlash) {
+    const std::string start = std::filesystem::current_path().string();
+    const struct {
+        const char* name;
+        std::optional<std::string> stored;
+        std::string loaded;
+    } cases[] = {
+        {"without the slash", "/home/j/log", "/home/j/log/"},
+        {"with the slash", "/home/j/log/", "/home/j/log/"},
+        {"relative", "themes/plain", start + "/themes/plain/"},
+        {"relative with the slash", "log/", start + "/log/"},
+        {"the root", "/", "/"},
+        {"empty: the start folder", "", ""},
+        {"missing", std::nullopt, ""},
+    };
+    const struct {
+        const char* name;
+        std::string Settings::*field;
+    } values[] = {{"DataBaseDirPath", &Settings::DataBaseDirPath}, {"StyleSheetDirPath", &Settings::StyleSheetDirPath}};
+    for (const auto& c : cases) {
+        for (const auto& value : values) {
+            SCOPED_TRACE(std::string(c.name) + " " + value.name);
+            std::filesystem::remove(folders_.keyFile());
+            if (c.stored) Store(value.name, RegistryValue::String(*c.stored));
+            EXPECT_EQ(Loaded().*value.field, c.loaded);
+        }
+    }
 }
 
 TEST_F(SettingsStore, ThumbImageWidthIsReadButNeverWritten) {
@@ -486,6 +528,23 @@ TEST_F(SettingsStore, AnUnreadableKeyFileGivesTheDefaultsAndIsKeptBeforeTheNextS
     EXPECT_EQ(StoredNames(), kSavedNames);
 }
 
+// A settings file that is a pipe once held the start for good, waiting for someone to
+// write into it. It is read as an unreadable file: the defaults, and the pipe kept aside
+// before the next save.
+TEST_F(SettingsStore, ASettingsFileThatIsAPipeGivesTheDefaultsAtOnceAndIsKeptAside) {
+    std::filesystem::create_directories(folders_.keyFolder());
+    ASSERT_EQ(::mkfifo(folders_.keyFile().c_str(), 0600), 0);
+    Settings settings;
+    FinishWithin(std::chrono::seconds(60), "loading settings from a pipe", [&] { EXPECT_EQ(settings.Load(), 1); });
+    ExpectSameStoredFields(settings, Settings());
+
+    settings.ImageWidth = 640;
+    FinishWithin(std::chrono::seconds(60), "saving settings over a pipe", [&] { EXPECT_EQ(settings.Save(), 1); });
+    EXPECT_TRUE(std::filesystem::is_fifo(folders_.keyFolder() / "registry.xml.unreadable-1"));
+    EXPECT_TRUE(std::filesystem::is_regular_file(folders_.keyFile()));
+    EXPECT_EQ(Loaded().ImageWidth, 640);
+}
+
 // A damaged key would otherwise lose the password for good without a word: it could
 // never be read again, and no later save could protect a new one.
 TEST_F(SettingsStore, ADamagedProtectionKeyIsKeptAsideAndTheUserToldOnce) {
@@ -531,6 +590,13 @@ TEST_F(SettingsStore, AnUntrustedProtectionKeyIsKeptAsideAndTheUserTold) {
         {"readable by everyone",
          [](const std::filesystem::path& key) { std::filesystem::permissions(key, std::filesystem::perms(0644)); },
          false},
+        // Opened as a file, it would hold the start until someone wrote into it.
+        {"a pipe",
+         [](const std::filesystem::path& key) {
+             std::filesystem::remove(key);
+             ASSERT_EQ(::mkfifo(key.c_str(), 0600), 0);
+         },
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -542,7 +608,7 @@ TEST_F(SettingsStore, AnUntrustedProtectionKeyIsKeptAsideAndTheUserTold) {
         c.spoil(keyFile);
 
         testing::RecordedMessages boxes;
-        EXPECT_TRUE(Loaded().FtpPassword.empty());
+        FinishWithin(std::chrono::seconds(60), c.name, [] { EXPECT_TRUE(Loaded().FtpPassword.empty()); });
         const std::filesystem::path kept = folders.keyFolder() / "protection.key.unusable-1";
         EXPECT_EQ(std::filesystem::is_symlink(kept), c.keptIsLink);
         EXPECT_FALSE(std::filesystem::is_symlink(keyFile));

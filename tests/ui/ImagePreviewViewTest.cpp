@@ -7,6 +7,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <chrono>
+#include <cstdint>
 #include <fcntl.h>
 #include <filesystem>
 #include <future>
@@ -99,7 +100,7 @@ TEST_F(ImagePreviewViewTest, EveryPartOfALargerImageCanBeScrolledIntoView) {
 
 // A received log may name anything as an image: what is not a regular file inside the
 // database folder is never opened, so nothing from elsewhere is shown and a FIFO cannot
-// hold the window.
+// hold the window, and a file larger than any image the import makes is not read.
 TEST_F(ImagePreviewViewTest, EmptyNameAndUnreadableFilesShowTheBackgroundAlone) {
     TempDir outside;
     WriteFile(dir.path() / "broken.jpg", "not a picture");
@@ -108,7 +109,11 @@ TEST_F(ImagePreviewViewTest, EmptyNameAndUnreadableFilesShowTheBackgroundAlone) 
     std::filesystem::create_symlink("../" + outside.path().filename().string() + "/private.jpg",
                                     dir.path() / "relative.jpg");
     ASSERT_EQ(::mkfifo((dir.path() / "fifo.jpg").c_str(), 0600), 0);
-    const std::string names[] = {"", "missing.jpg", "broken.jpg", "absolute.jpg", "relative.jpg", "fifo.jpg"};
+    // An image followed by 6 GiB, which no import makes; the hole takes no room on disk.
+    std::filesystem::copy_file(dir.path() / "image.jpg", dir.path() / "huge.jpg");
+    std::filesystem::resize_file(dir.path() / "huge.jpg", std::uintmax_t{6} << 30);
+    const std::string names[] = {"", "missing.jpg", "broken.jpg", "absolute.jpg", "relative.jpg", "fifo.jpg",
+                                 "huge.jpg"};
     ShowPane({300, 200});
     for (const std::string& name : names) {
         SCOPED_TRACE(name);
