@@ -155,7 +155,7 @@ const char* const kExponential =
 TEST_F(BoundedRenderTest, AStylesheetThatRunsPastItsBudgetSkipsItsPagesOnly) {
     LoadDates({"2006-01-11 10:00:00", "2006-01-10 10:00:00"});
     WriteStylesheet("single_page.xsl", kExponential);
-    renderer->transformOperations = 100000;
+    renderer->transformLimits.operations = 100000;
     const std::chrono::duration<double> took =
         FinishWithin(std::chrono::seconds(120), "rendering with a stylesheet past its budget", [&] { renderer->RenderAll(); });
     std::printf("rendering with a stylesheet past a budget of 100,000 operations: %.3f s\n", took.count());
