@@ -79,6 +79,11 @@ struct HostileCase {
     bool makesPage = false;
 };
 
+// The picture of format-number holds 2^kPictureLevels zeros: 16 MB, 1 MB in the sanitized
+// builds, whose realloc always copies, so that libxslt's growing the result by a few bytes
+// at a time takes time in the square of its length there.
+constexpr int kPictureLevels = kBuildSlowdown == 1 ? 24 : 20;
+
 std::vector<HostileCase> HostileCases() {
     const std::string grow =
         "<xsl:template name=\"grow\"><xsl:param name=\"chunk\"/><xsl:param name=\"s\"/><xsl:param name=\"n\"/>"
@@ -99,8 +104,8 @@ std::vector<HostileCase> HostileCases() {
         {"translate on a huge string",
          Stylesheet(MainTemplate(DoubledString(28) + "<xsl:value-of select=\"string-length(translate($s28,'x','y'))\"/>"))},
         {"format-number with a 16 MB picture",
-         Stylesheet(MainTemplate(DoubledString(24) +
-                                 "<xsl:value-of select=\"format-number(1,translate($s24,'x','0'))\"/>")),
+         Stylesheet(MainTemplate(DoubledString(kPictureLevels) + "<xsl:value-of select=\"format-number(1,translate($s" +
+                                 std::to_string(kPictureLevels) + ",'x','0'))\"/>")),
          0, true},
         {"xsl:sort over 2^20 nodes",
          Stylesheet(MainTemplate("<xsl:for-each select=\"page/n\"><xsl:sort select=\"(position() mod 2) * 1048576 + "
