@@ -220,8 +220,7 @@ TEST_F(StylesheetReadsTest, AFlatEntityFileIsExpandedOnceOrRefused) {
         return FinishWithin(std::chrono::seconds(120), what, [&] { page = Transform(stylesheet); });
     };
     // What each reader takes here and now for the text the entities stand for, written
-    // out: expanding the entities once costs a few times that, on every copy a hundred
-    // times and more.
+    // out.
     std::vector<std::chrono::duration<double>> written;
     const std::string text(6600000, 'x');
     WriteFile(theme / "flat.xml", "<d>" + text + "</d>");
@@ -234,14 +233,24 @@ TEST_F(StylesheetReadsTest, AFlatEntityFileIsExpandedOnceOrRefused) {
     for (const auto& bound : bounds) {
         WriteFile(theme / "flat.xml", flat("d", bound.entityLength, "<d>", "</d>"));
         WriteFile(theme / "flat.xsl", flat("xsl:stylesheet", bound.entityLength, templateStart, templateEnd));
+        // What reading the file once, its entities expanded or refused, takes here and now.
+        const std::chrono::duration<double> readOnce =
+            FinishWithin(std::chrono::seconds(120), "reading a flat entity file once", [&] {
+                XmlDocument document;
+                document.load((theme / "flat.xsl").string());
+            });
         for (std::size_t i = 0; i < std::size(readers); ++i) {
             SCOPED_TRACE(std::string(readers[i].name) + ", " + bound.name);
             std::optional<std::string> page;
-            const std::chrono::duration<double> took = timedTransform("reading a flat entity file", readers[i].stylesheet, page);
-            std::printf("%s, %s: %.3f s, the text written out %.3f s\n", readers[i].name, bound.name, took.count(),
-                        written[i].count());
+            const std::chrono::duration<double> took =
+                timedTransform("reading a flat entity file", readers[i].stylesheet, page);
+            std::printf("%s, %s: %.3f s, read once %.3f s, the text written out %.3f s\n", readers[i].name, bound.name,
+                        took.count(), readOnce.count(), written[i].count());
             EXPECT_EQ(page, bound.page);
-            EXPECT_LT(took, 10 * written[i] + std::chrono::milliseconds(500));
+            // Reading the file once and transforming its text costs about what the two
+            // take apart; expanding the entities on every copy took a quarter of a minute,
+            // dozens of times that.
+            EXPECT_LT(took, 5 * (readOnce + written[i]) + std::chrono::milliseconds(500));
         }
     }
 }

@@ -498,11 +498,12 @@ TEST(XmlTransform, EndsATransformationThatRunsPastItsBudget) {
     }
     // Within its budget a stylesheet works as without one.
     EXPECT_TRUE(page.transformNode(Parse(cases[1].stylesheet)).has_value());
-    EXPECT_EQ(page.transformNode(Parse(kStylesheet), {}, OperationBudget(1000)), page.transformNode(Parse(kStylesheet)));
+    EXPECT_EQ(page.transformNode(Parse(kStylesheet), {}, OperationBudget(1000)),
+              page.transformNode(Parse(kStylesheet)));
 }
 
-// What ends a transformation early is asked before each instruction, on the thread that
-// runs it; another thread can end it through an atomic flag.
+// What ends a transformation early is asked before each instruction and as it takes
+// memory, on the thread that runs it; another thread can end it through an atomic flag.
 TEST(XmlTransform, EndsATransformationWhenAskedTo) {
     const XmlDocument page = Parse("<page/>");
     const XmlDocument stylesheet = Parse(kExponential);

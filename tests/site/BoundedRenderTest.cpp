@@ -151,8 +151,8 @@ TEST_F(BoundedRenderTest, AFlatEntityThemeLoadsOnceAndRendersInBoundedTime) {
         const Clock::time_point start = Clock::now();
         renderer->RenderAll();
         const std::chrono::duration<double> took = Clock::now() - start;
-        std::printf("%s: render %.3f s, read once %.3f s, written out %.3f s\n", c.name, took.count(),
-                    readOnce.count(), writtenOut.count());
+        std::printf("%s: render %.3f s, read once %.3f s, written out %.3f s\n", c.name, took.count(), readOnce.count(),
+                    writtenOut.count());
         EXPECT_LT(took, Bound(readOnce, writtenOut));
         if (c.loads) {
             EXPECT_TRUE(Boxes().empty());
@@ -190,7 +190,8 @@ std::string StringDoubling() {
     std::string variables = "<xsl:variable name=\"s0\" select=\"'x'\"/>";
     for (int i = 1; i <= 40; ++i) {
         const std::string before = "$s" + std::to_string(i - 1);
-        variables += "<xsl:variable name=\"s" + std::to_string(i) + "\" select=\"concat(" + before + "," + before + ")\"/>";
+        variables +=
+            "<xsl:variable name=\"s" + std::to_string(i) + "\" select=\"concat(" + before + "," + before + ")\"/>";
     }
     return "<xsl:template match=\"/\"><p>" + variables + "<xsl:value-of select=\"$s40\"/></p></xsl:template>";
 }
@@ -249,8 +250,8 @@ TEST_F(BoundedRenderTest, AStylesheetThatRunsPastABudgetSkipsItsPagesOnly) {
         const double residentBefore = PeakResidentMb();
         // Far above the fraction of a second it takes: the runaway stylesheets took days,
         // gigabytes or minutes.
-        const std::chrono::duration<double> took =
-            FinishWithin(std::chrono::seconds(120), "rendering with a stylesheet past a budget", [&] { renderer->RenderAll(); });
+        const std::chrono::duration<double> took = FinishWithin(
+            std::chrono::seconds(120), "rendering with a stylesheet past a budget", [&] { renderer->RenderAll(); });
         const double grewMb = PeakResidentMb() - residentBefore;
         std::printf("rendering with a stylesheet past its %s: %.3f s, memory grew by %.0f MB\n", c.name, took.count(),
                     grewMb);
@@ -265,9 +266,9 @@ TEST_F(BoundedRenderTest, AStylesheetThatRunsPastABudgetSkipsItsPagesOnly) {
         EXPECT_EQ(Boxes(), std::vector<std::string>{"RenderSingle() The stylesheet single_page.xsl gave no page for "
                                                     "2006/01/11/100000.html. The pages it cannot make are skipped and "
                                                     "named in the log."});
-        EXPECT_EQ(RemotePaths(), (std::vector<std::string>{"index.html", "2006/01/11/index.html", "2006/01/10/index.html",
-                                                            "2006/03.html", "2006/01/index.html", "rss.xml", "style.css",
-                                                            "images/logo.gif"}));
+        EXPECT_EQ(RemotePaths(), (std::vector<std::string>{
+                                     "index.html", "2006/01/11/index.html", "2006/01/10/index.html", "2006/03.html",
+                                     "2006/01/index.html", "rss.xml", "style.css", "images/logo.gif"}));
     }
 }
 
