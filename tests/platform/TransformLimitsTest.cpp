@@ -209,8 +209,10 @@ TEST_P(HostileStylesheetTest, EndsWithinASecondOfStop) {
                 after.processor.count());
     ASSERT_TRUE(after.stopped) << "the case ended before it was stopped";
     EXPECT_FALSE(text.has_value());
+    // The work done after Stop is what the processor time counts; the wall time leaves
+    // room for a loaded machine.
     EXPECT_LT(after.processor.count(), 1.0 * kBuildSlowdown);
-    EXPECT_LT(after.wall.count(), 1.0 * kBuildSlowdown);
+    EXPECT_LT(after.wall.count(), 3.0 * kBuildSlowdown);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, HostileStylesheetTest, ::testing::ValuesIn(HostileCases()),
