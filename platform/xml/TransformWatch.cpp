@@ -5,6 +5,7 @@
 #include <malloc.h>
 #include <time.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -14,10 +15,10 @@ namespace {
 thread_local TransformWatch* tWatch = nullptr;
 
 // How many calls of MayGoOn pass between two readings of the clock, and how many
-// allocations between two calls of MayGoOn: a reading costs a system call, and even
-// a transformation that only allocates asks again within microseconds.
-constexpr unsigned kCallsPerClockReading = 64;
-constexpr unsigned kAllocationsPerQuestion = 16;
+// allocations between two calls of MayGoOn: a reading costs a system call, and even a
+// transformation that only allocates reads it again within milliseconds.
+constexpr int kCallsPerClockReading = 1024;
+constexpr int kAllocationsPerQuestion = 16;
 // How many times its budget a transformation may hold before allocations are refused.
 constexpr std::uint64_t kRefusedFromBudgets = 3;
 
@@ -69,7 +70,12 @@ char* Duplicate(const char* text) {
 }  // namespace
 
 TransformWatch::TransformWatch(const TransformLimits& limits)
-    : limits_(limits), deadline_(ThreadProcessorTime() + limits.processorTime), enclosing_(tWatch) {
+    : limits_(limits),
+      deadline_(ThreadProcessorTime() + limits.processorTime),
+      usualLimit_(static_cast<std::int64_t>(std::min<std::uint64_t>(limits.memory, INT64_MAX))),
+      untilClockReading_(kCallsPerClockReading),
+      untilQuestion_(kAllocationsPerQuestion),
+      enclosing_(tWatch) {
     tWatch = this;
 }
 
@@ -101,14 +107,14 @@ bool TransformWatch::AskWhetherToGoOn() {
             return false;
         }
     }
-    if (++calls_ < kCallsPerClockReading) return true;
-    calls_ = 0;
+    if (--untilClockReading_ > 0) return true;
+    untilClockReading_ = kCallsPerClockReading;
     return ThreadProcessorTime() < deadline_;
 }
 
-bool TransformWatch::MayTake(std::size_t bytes) {
-    if (!ended_ && ++allocations_ == kAllocationsPerQuestion) {
-        allocations_ = 0;
+bool TransformWatch::MayTakeSlowly(std::size_t bytes) {
+    if (untilQuestion_ <= 0) {
+        untilQuestion_ = kAllocationsPerQuestion;
         MayGoOn();
     }
     const std::uint64_t holding = held_ < 0 ? 0 : static_cast<std::uint64_t>(held_);
@@ -125,6 +131,7 @@ bool TransformWatch::MayTake(std::size_t bytes) {
 
 void TransformWatch::End() {
     ended_ = true;
+    usualLimit_ = -1;
     if (context_ == nullptr) return;
     context_->state = XSLT_STATE_STOPPED;
     context_->opCount = context_->opLimit;

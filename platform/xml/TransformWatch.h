@@ -46,7 +46,13 @@ public:
     // Whether the libraries may take bytes more memory on this thread: false when they
     // would hold three times the budget. Holding more than the budget ends the
     // transformation; now and then MayGoOn is asked.
-    bool MayTake(std::size_t bytes);
+    bool MayTake(std::size_t bytes) {
+        // Most allocations fit well within the budget and need no question.
+        if (--untilQuestion_ > 0 && bytes <= kUsualBytes && held_ + static_cast<std::int64_t>(bytes) <= usualLimit_) {
+            return true;
+        }
+        return MayTakeSlowly(bytes);
+    }
     // Counts memory the libraries took, or gave back, on this thread.
     void Took(std::size_t bytes) { held_ += static_cast<std::int64_t>(bytes); }
     void Gave(std::size_t bytes) { held_ -= static_cast<std::int64_t>(bytes); }
@@ -55,6 +61,10 @@ public:
     bool ended() const { return ended_; }
 
 private:
+    // Allocations smaller than this are checked on the fast path.
+    static constexpr std::size_t kUsualBytes = std::size_t{1} << 40;
+
+    bool MayTakeSlowly(std::size_t bytes);
     bool AskWhetherToGoOn();
     // Ends the transformation: stops it and spends its operations.
     void End();
@@ -65,10 +75,13 @@ private:
     std::int64_t held_ = 0;
     // The thread's processor time past which the transformation ends.
     std::chrono::nanoseconds deadline_;
-    // Calls of MayGoOn since the clock was last read, and allocations since MayGoOn was
-    // last called for them.
-    unsigned calls_ = 0;
-    unsigned allocations_ = 0;
+    // Memory up to which an allocation needs no further check: the budget, or less than
+    // nothing once the transformation has ended.
+    std::int64_t usualLimit_;
+    // Calls of MayGoOn until the clock is read again, and allocations until MayGoOn is
+    // called for them.
+    int untilClockReading_;
+    int untilQuestion_;
     _xsltTransformContext* context_ = nullptr;
     bool asking_ = false;
     bool ended_ = false;
