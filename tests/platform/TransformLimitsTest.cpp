@@ -207,7 +207,12 @@ TEST_P(HostileStylesheetTest, EndsWithinASecondOfStop) {
         [&] { text = page.transformNode(stylesheet, {}, limits); });
     std::printf("%s: ended %.3f s after Stop, %.3f s of processor time\n", GetParam().name, after.wall.count(),
                 after.processor.count());
-    ASSERT_TRUE(after.stopped) << "the case ended before it was stopped";
+    if (!after.stopped) {
+        // Only a case that may make its page may end before Stop: the sanitized builds
+        // give format-number a short picture.
+        ASSERT_TRUE(GetParam().mayMakePage) << "the case ended before it was stopped";
+        GTEST_SKIP() << "the case made its page before it was stopped";
+    }
     EXPECT_FALSE(text.has_value());
     // The work done after Stop is what the processor time counts; the wall time leaves
     // room for a loaded machine.
