@@ -5,6 +5,7 @@
 #include <mutex>
 #include <new>
 
+#include "platform/xml/BoundedFormatNumber.h"
 #include "platform/xml/BoundedSort.h"
 #include "platform/xml/StylesheetReads.h"
 #include "platform/xml/TransformWatch.h"
@@ -79,6 +80,7 @@ std::optional<std::string> XmlDocument::transformNode(const XmlDocument& stylesh
     context->xpathCtxt->opLimit = limits.operations;
     context->debugStatus = XSLT_DEBUG_RUN;
     xsltSetCtxtSortFunc(context.get(), xml_detail::SortInBoundedTime);
+    xml_detail::BoundFormatNumber(context.get());
     watch.Watch(context.get());
 
     xml_detail::OwnedDocument result(

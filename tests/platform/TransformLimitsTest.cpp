@@ -76,15 +76,7 @@ struct HostileCase {
     std::string stylesheet;
     // The page holds 2^nodes n elements.
     int nodes = 0;
-    // Whether the page may be made within the budgets: this case needs little memory and
-    // a few seconds of processor time, which a loaded machine may not give it in time.
-    bool mayMakePage = false;
 };
-
-// The picture of format-number holds 2^kPictureLevels zeros: 16 MB, 64 KB in the
-// sanitized builds, whose realloc always copies, so that libxslt's growing the result a
-// few bytes at a time, all in one XPath step, takes minutes there.
-constexpr int kPictureLevels = kBuildSlowdown == 1 ? 24 : 16;
 
 std::vector<HostileCase> HostileCases() {
     const std::string grow =
@@ -109,9 +101,8 @@ std::vector<HostileCase> HostileCases() {
          Stylesheet(
              MainTemplate(DoubledString(28) + "<xsl:value-of select=\"string-length(translate($s28,'x','y'))\"/>"))},
         {"format-number with a 16 MB picture",
-         Stylesheet(MainTemplate(DoubledString(kPictureLevels) + "<xsl:value-of select=\"format-number(1,translate($s" +
-                                 std::to_string(kPictureLevels) + ",'x','0'))\"/>")),
-         0, true},
+         Stylesheet(MainTemplate(DoubledString(24) +
+                                 "<xsl:value-of select=\"format-number(1,translate($s24,'x','0'))\"/>"))},
         {"xsl:sort over 2^20 nodes",
          Stylesheet(MainTemplate("<xsl:for-each select=\"page/n\"><xsl:sort select=\"(position() mod 2) * 1048576 + "
                                  "floor(position() div 2)\" data-type=\"number\"/><xsl:if test=\"position() = 1\">"
@@ -184,9 +175,7 @@ TEST_P(HostileStylesheetTest, EndsWithinItsBudgets) {
     const double grewMb = PeakResidentMb() - residentBefore;
     std::printf("%s: %.2f s, %.2f s of processor time, memory grew by %.0f MB, %s\n", c.name, took.count(),
                 processor.count(), grewMb, text ? "made a page" : "failed");
-    if (!c.mayMakePage) {
-        EXPECT_FALSE(text.has_value());
-    }
+    EXPECT_FALSE(text.has_value());
     EXPECT_LT(processor.count(), 30.0 * kBuildSlowdown);
     if (kResidentMemoryTells) {
         EXPECT_LT(grewMb, 512);
@@ -207,17 +196,39 @@ TEST_P(HostileStylesheetTest, EndsWithinASecondOfStop) {
         [&] { text = page.transformNode(stylesheet, {}, limits); });
     std::printf("%s: ended %.3f s after Stop, %.3f s of processor time\n", GetParam().name, after.wall.count(),
                 after.processor.count());
-    if (!after.stopped) {
-        // Only a case that may make its page may end before Stop: the sanitized builds
-        // give format-number a short picture.
-        ASSERT_TRUE(GetParam().mayMakePage) << "the case ended before it was stopped";
-        GTEST_SKIP() << "the case made its page before it was stopped";
-    }
+    ASSERT_TRUE(after.stopped) << "the case ended before it was stopped";
     EXPECT_FALSE(text.has_value());
     // The work done after Stop is what the processor time counts; the wall time leaves
     // room for a loaded machine.
     EXPECT_LT(after.processor.count(), 1.0 * kBuildSlowdown);
     EXPECT_LT(after.wall.count(), 3.0 * kBuildSlowdown);
+}
+
+// format-number takes the pictures of real themes, and refuses one longer than any of
+// them, which it would go through in one step that nothing can end.
+TEST(FormatNumber, TakesPicturesUpToTheLongestAndRefusesLongerOnes) {
+    const struct {
+        std::string picture;
+        // How the page ends; nothing when there is no page.
+        std::optional<std::string> pageEnd;
+    } cases[] = {
+        {"#,##0.00", "<p>1,234.50</p>\n"},
+        {std::string(4096, '0'), "01235</p>\n"},
+        {std::string(4097, '0'), std::nullopt},
+    };
+    XmlDocument page;
+    ASSERT_TRUE(page.loadXml("<page/>"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.picture.size());
+        XmlDocument stylesheet;
+        ASSERT_TRUE(stylesheet.loadXml(
+            Stylesheet(MainTemplate("<xsl:value-of select=\"format-number(1234.5,'" + c.picture + "')\"/>"))));
+        const std::optional<std::string> text = page.transformNode(stylesheet);
+        ASSERT_EQ(text.has_value(), c.pageEnd.has_value());
+        if (text) {
+            EXPECT_TRUE(text->ends_with(*c.pageEnd)) << *text;
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, HostileStylesheetTest, ::testing::ValuesIn(HostileCases()),
