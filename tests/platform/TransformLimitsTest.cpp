@@ -78,6 +78,11 @@ struct HostileCase {
     int nodes = 0;
 };
 
+// The picture of format-number holds 2^kPictureLevels zeros: 16 MB, 64 KB in the
+// sanitized builds, whose realloc always copies, so that libxml2's translate, which grows
+// its result a few bytes at a time in one XPath step, takes minutes there.
+constexpr int kPictureLevels = kBuildSlowdown == 1 ? 24 : 16;
+
 std::vector<HostileCase> HostileCases() {
     const std::string grow =
         "<xsl:template name=\"grow\"><xsl:param name=\"chunk\"/><xsl:param name=\"s\"/><xsl:param name=\"n\"/>"
@@ -101,8 +106,8 @@ std::vector<HostileCase> HostileCases() {
          Stylesheet(
              MainTemplate(DoubledString(28) + "<xsl:value-of select=\"string-length(translate($s28,'x','y'))\"/>"))},
         {"format-number with a 16 MB picture",
-         Stylesheet(MainTemplate(DoubledString(24) +
-                                 "<xsl:value-of select=\"format-number(1,translate($s24,'x','0'))\"/>"))},
+         Stylesheet(MainTemplate(DoubledString(kPictureLevels) + "<xsl:value-of select=\"format-number(1,translate($s" +
+                                 std::to_string(kPictureLevels) + ",'x','0'))\"/>"))},
         {"xsl:sort over 2^20 nodes",
          Stylesheet(MainTemplate("<xsl:for-each select=\"page/n\"><xsl:sort select=\"(position() mod 2) * 1048576 + "
                                  "floor(position() div 2)\" data-type=\"number\"/><xsl:if test=\"position() = 1\">"
