@@ -34,7 +34,7 @@ bool SiteRenderer::Stopped() const { return dialog != nullptr && dialog->Running
 
 void SiteRenderer::PublishPage(const XmlDocument& page, const XmlDocument& stylesheet, const PageOutput& output) {
     if (Stopped()) return;
-    TransformLimits limits{transformOperations, {}};
+    TransformLimits limits = transformLimits;
     if (dialog != nullptr) limits.keepRunning = [this] { return !Stopped(); };
     const std::optional<std::string> text = page.transformNode(stylesheet, settings->StyleSheetDirPath, limits);
     if (Stopped()) return;

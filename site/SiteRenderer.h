@@ -166,9 +166,10 @@ public:
     std::map<CTime, XmlNode> monthNavCache;
     // The progress dialog (not owned); null when there is none.
     PublishProgress* dialog = nullptr;
-    // The operations the transformation of one page may take (see TransformLimits); a
-    // page whose stylesheet runs past them is skipped like any page it cannot make.
-    unsigned long transformOperations = kTransformOperations;
+    // The operations, memory and processor time the transformation of one page may take
+    // (see TransformLimits); a page whose stylesheet runs past any of them is skipped
+    // like any page it cannot make. Stop is added to them while a dialog watches.
+    TransformLimits transformLimits;
 
 private:
     // The kinds of pages, each with its stylesheet.

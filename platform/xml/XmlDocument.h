@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -105,14 +107,28 @@ private:
 // what the largest page of the sample theme takes on a log of 20,000 entries (some 3,000
 // instructions and 22,000 XPath steps), and still well under a second of work.
 inline constexpr unsigned long kTransformOperations = 10'000'000;
+// The memory a transformation may hold unless told otherwise, its result and the text
+// of that result included: some hundred times what the largest page of the sample
+// theme takes on a log of 20,000 entries.
+inline constexpr std::size_t kTransformMemory = std::size_t{128} << 20;
+// The processor time a transformation may take unless told otherwise: thousands of
+// times what the largest page of the sample theme takes.
+inline constexpr std::chrono::milliseconds kTransformProcessorTime = std::chrono::seconds(20);
 
-// What bounds one transformation: a budget of work, and a question that ends it early.
+// What bounds one transformation: budgets of work, memory and processor time, and a
+// question that ends it early.
 struct TransformLimits {
     // The stylesheet instructions the transformation may carry out, and as many steps
     // of the XPath expressions it evaluates.
     unsigned long operations = kTransformOperations;
-    // Asked before each instruction; once it answers false the transformation ends at
-    // once and fails. Empty: nothing ends it early.
+    // The bytes that libxml2 and libxslt may hold for it at once, beyond what they held
+    // when it began.
+    std::size_t memory = kTransformMemory;
+    // The processor time of its thread that it may take.
+    std::chrono::milliseconds processorTime = kTransformProcessorTime;
+    // Asked before each instruction and now and then as the transformation takes
+    // memory; once it answers false the transformation ends at once and fails. Empty:
+    // nothing ends it early.
     std::function<bool()> keepRunning;
 };
 
@@ -162,8 +178,8 @@ public:
 
     // Transforms the whole document with a stylesheet document, which is compiled once
     // and reused for every later call. The result is UTF-8 text; no value when the
-    // stylesheet cannot be compiled or the transformation fails, runs past its limits
-    // or is ended by them. Stylesheets may not write files, create folders or reach the
+    // stylesheet cannot be compiled or the transformation fails, runs past any of its
+    // limits or is ended by them. Stylesheets may not write files, create folders or reach the
     // network; their imports, includes and document() calls may read only the regular
     // files below readableFolder (nothing when it is empty), parsed as load parses, and
     // a read they try elsewhere, of anything but such a file, or of a file refused as

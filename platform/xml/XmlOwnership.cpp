@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/xml/StylesheetReads.h"
+#include "platform/xml/TransformWatch.h"
 
 namespace pixtora::xml_detail {
 namespace {
@@ -133,12 +134,15 @@ void SilenceGenericErrors(void*, const char*, ...) {}
 void InitialiseLibraries() {
     static std::once_flag once;
     std::call_once(once, [] {
+        InstallTransformWatch();
         xmlInitParser();
         xsltInit();
         exsltRegisterAll();
         // Parse and stylesheet errors are reported through return values; the
-        // libraries' own printing would only reach a terminal nobody watches.
+        // libraries' own printing would only reach a terminal nobody watches. libxml2
+        // keeps the printer per thread: the second call sets it for later threads.
         xmlSetGenericErrorFunc(nullptr, SilenceGenericErrors);
+        xmlThrDefSetGenericErrorFunc(nullptr, SilenceGenericErrors);
         xsltSetGenericErrorFunc(nullptr, SilenceGenericErrors);
         InstallStylesheetGuards();
     });

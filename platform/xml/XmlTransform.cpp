@@ -1,9 +1,14 @@
 #include <libxslt/transform.h>
 #include <libxslt/xsltutils.h>
 
+#include <memory>
 #include <mutex>
+#include <new>
 
+#include "platform/xml/BoundedFormatNumber.h"
+#include "platform/xml/BoundedSort.h"
 #include "platform/xml/StylesheetReads.h"
+#include "platform/xml/TransformWatch.h"
 #include "platform/xml/XmlDocument.h"
 #include "platform/xml/XmlOwnership.h"
 
@@ -12,21 +17,12 @@ namespace {
 
 void IgnoreTransformError(void*, const char*, ...) {}
 
-// The limits of the transformation running on this thread, for the hook below.
-thread_local const TransformLimits* tRunningLimits = nullptr;
-
 // Called by libxslt before each instruction of a transformation whose context asks for
-// it: ends the transformation once its limits say so. libxslt looks at the state it
+// it: ends the transformation once its watch says so. libxslt looks at the state it
 // sets as it goes and unwinds at once. Called from C: throws nothing.
 void BeforeInstruction(xmlNodePtr, xmlNodePtr, xsltTemplatePtr, xsltTransformContextPtr context) {
-    const TransformLimits* limits = tRunningLimits;
-    if (limits == nullptr || !limits->keepRunning || context->state == XSLT_STATE_STOPPED) return;
-    bool keepRunning = false;
-    try {
-        keepRunning = limits->keepRunning();
-    } catch (...) {
-    }
-    if (!keepRunning) context->state = XSLT_STATE_STOPPED;
+    xml_detail::TransformWatch* watch = xml_detail::TransformWatch::Current();
+    if (watch != nullptr && !watch->MayGoOn()) context->state = XSLT_STATE_STOPPED;
 }
 
 // libxslt's debugger hooks, the one place where it calls back between instructions.
@@ -45,17 +41,15 @@ void InstallInstructionHook() {
     });
 }
 
-// Makes the limits those of the transformations that this thread runs while it lives.
-class RunningLimits {
-public:
-    explicit RunningLimits(const TransformLimits& limits) : enclosing_(tRunningLimits) { tRunningLimits = &limits; }
-    ~RunningLimits() { tRunningLimits = enclosing_; }
-    RunningLimits(const RunningLimits&) = delete;
-    RunningLimits& operator=(const RunningLimits&) = delete;
-
-private:
-    const TransformLimits* enclosing_;
+struct ContextFree {
+    void operator()(xsltTransformContextPtr context) const { xsltFreeTransformContext(context); }
 };
+using OwnedContext = std::unique_ptr<xsltTransformContext, ContextFree>;
+
+struct BytesFree {
+    void operator()(xmlChar* bytes) const { xmlFree(bytes); }
+};
+using OwnedBytes = std::unique_ptr<xmlChar, BytesFree>;
 
 }  // namespace
 
@@ -67,34 +61,43 @@ std::optional<std::string> XmlDocument::transformNode(const XmlDocument& stylesh
         xml_detail::CompiledStylesheet(reinterpret_cast<xmlDocPtr>(stylesheet.node_.node_), readableFolder);
     if (compiled == nullptr) return std::nullopt;
     const xml_detail::StylesheetReadScope reads(readableFolder);
-    const RunningLimits running(limits);
+    // Everything the libraries allocate from here on, the result and its text included,
+    // counts against the transformation's memory.
+    xml_detail::TransformWatch watch(limits);
 
     xmlDocPtr source = reinterpret_cast<xmlDocPtr>(node_.node_);
-    xsltTransformContextPtr context = xsltNewTransformContext(compiled, source);
-    if (context == nullptr) throw std::bad_alloc();
-    xsltSetCtxtSecurityPrefs(xml_detail::StylesheetSecurity(), context);
-    xsltSetTransformErrorFunc(context, nullptr, IgnoreTransformError);
+    OwnedContext context(xsltNewTransformContext(compiled, source));
+    if (context == nullptr) {
+        if (watch.ended()) return std::nullopt;
+        throw std::bad_alloc();
+    }
+    xsltSetCtxtSecurityPrefs(xml_detail::StylesheetSecurity(), context.get());
+    xsltSetTransformErrorFunc(context.get(), nullptr, IgnoreTransformError);
     // libxslt counts the instructions and libxml2 the XPath steps, each stopping the
-    // transformation at its limit.
+    // transformation at its limit; the instruction hook asks the watch, which also ends
+    // the transformation through these counts.
     context->opLimit = limits.operations;
     context->xpathCtxt->opLimit = limits.operations;
-    if (limits.keepRunning) context->debugStatus = XSLT_DEBUG_RUN;
+    context->debugStatus = XSLT_DEBUG_RUN;
+    xsltSetCtxtSortFunc(context.get(), xml_detail::SortInBoundedTime);
+    xml_detail::BoundFormatNumber(context.get());
+    watch.Watch(context.get());
 
-    xmlDocPtr result = xsltApplyStylesheetUser(compiled, source, nullptr, nullptr, nullptr, context);
-    const bool failed = result == nullptr || context->state != XSLT_STATE_OK || reads.refused();
-    xsltFreeTransformContext(context);
+    xml_detail::OwnedDocument result(
+        xsltApplyStylesheetUser(compiled, source, nullptr, nullptr, nullptr, context.get()));
+    // A library that ran out of memory may still give a result, with parts left out.
+    const bool failed = result == nullptr || context->state != XSLT_STATE_OK || reads.refused() || watch.ended();
+    watch.Watch(nullptr);
+    context.reset();
+    if (failed) return std::nullopt;
 
-    std::optional<std::string> text;
-    if (!failed) {
-        xmlChar* bytes = nullptr;
-        int length = 0;
-        if (xsltSaveResultToString(&bytes, &length, result, compiled) == 0) {
-            text.emplace(bytes == nullptr ? "" : reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(length));
-        }
-        xmlFree(bytes);
-    }
-    xmlFreeDoc(result);
-    return text;
+    xmlChar* bytes = nullptr;
+    int length = 0;
+    const bool saved = xsltSaveResultToString(&bytes, &length, result.get(), compiled) == 0;
+    const OwnedBytes text(bytes);
+    result.reset();
+    if (!saved || watch.ended()) return std::nullopt;
+    return std::string(bytes == nullptr ? "" : reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(length));
 }
 
 }  // namespace pixtora

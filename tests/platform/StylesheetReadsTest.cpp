@@ -17,7 +17,6 @@
 #include <thread>
 
 #include "platform/xml/XmlDocument.h"
-#include "tests/support/BuildSlowdown.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/Watchdog.h"
 
@@ -26,7 +25,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::FinishWithin;
-using testing::kBuildSlowdown;
 using testing::TempDir;
 using testing::WriteFile;
 
@@ -218,18 +216,41 @@ TEST_F(StylesheetReadsTest, AFlatEntityFileIsExpandedOnceOrRefused) {
         std::size_t entityLength;
         std::optional<std::string> page;
     } bounds[] = {{"within the bound", 20, "[6600000]"}, {"beyond the bound", 40, std::nullopt}};
+    const auto timedTransform = [&](const char* what, const std::string& stylesheet, std::optional<std::string>& page) {
+        return FinishWithin(std::chrono::seconds(120), what, [&] { page = Transform(stylesheet); });
+    };
+    // What each reader takes here and now for the text the entities stand for, written
+    // out.
+    std::vector<std::chrono::duration<double>> written;
+    const std::string text(6600000, 'x');
+    WriteFile(theme / "flat.xml", "<d>" + text + "</d>");
+    WriteFile(theme / "flat.xsl", templateStart + text + templateEnd);
+    for (const auto& reader : readers) {
+        std::optional<std::string> page;
+        written.push_back(timedTransform("reading a written-out file", reader.stylesheet, page));
+        EXPECT_EQ(page, "[6600000]") << reader.name;
+    }
     for (const auto& bound : bounds) {
         WriteFile(theme / "flat.xml", flat("d", bound.entityLength, "<d>", "</d>"));
         WriteFile(theme / "flat.xsl", flat("xsl:stylesheet", bound.entityLength, templateStart, templateEnd));
-        for (const auto& reader : readers) {
-            SCOPED_TRACE(std::string(reader.name) + ", " + bound.name);
+        // What reading the file once, its entities expanded or refused, takes here and now.
+        const std::chrono::duration<double> readOnce =
+            FinishWithin(std::chrono::seconds(120), "reading a flat entity file once", [&] {
+                XmlDocument document;
+                document.load((theme / "flat.xsl").string());
+            });
+        for (std::size_t i = 0; i < std::size(readers); ++i) {
+            SCOPED_TRACE(std::string(readers[i].name) + ", " + bound.name);
             std::optional<std::string> page;
             const std::chrono::duration<double> took =
-                FinishWithin(std::chrono::seconds(120), "reading a flat entity file",
-                             [&] { page = Transform(reader.stylesheet); });
+                timedTransform("reading a flat entity file", readers[i].stylesheet, page);
+            std::printf("%s, %s: %.3f s, read once %.3f s, the text written out %.3f s\n", readers[i].name, bound.name,
+                        took.count(), readOnce.count(), written[i].count());
             EXPECT_EQ(page, bound.page);
-            // Well under a second here; generous for a loaded machine.
-            EXPECT_LT(took.count(), 5.0 * kBuildSlowdown);
+            // Reading the file once and transforming its text costs about what the two
+            // take apart; expanding the entities on every copy took a quarter of a minute,
+            // dozens of times that.
+            EXPECT_LT(took, 5 * (readOnce + written[i]) + std::chrono::milliseconds(500));
         }
     }
 }

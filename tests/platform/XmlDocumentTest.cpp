@@ -473,6 +473,12 @@ const char* const kExponential =
     "</xsl:call-template><xsl:call-template name=\"twice\"><xsl:with-param name=\"n\" select=\"$n - 1\"/>"
     "</xsl:call-template></xsl:if></xsl:template></xsl:stylesheet>";
 
+TransformLimits OperationBudget(unsigned long operations) {
+    TransformLimits limits;
+    limits.operations = operations;
+    return limits;
+}
+
 // The budget counts both the stylesheet's instructions and its XPath steps: each kind
 // alone runs into it.
 TEST(XmlTransform, EndsATransformationThatRunsPastItsBudget) {
@@ -491,22 +497,23 @@ TEST(XmlTransform, EndsATransformationThatRunsPastItsBudget) {
         SCOPED_TRACE(c.name);
         const XmlDocument stylesheet = Parse(c.stylesheet);
         const std::chrono::duration<double> took = FinishWithin(std::chrono::seconds(120), c.name, [&] {
-            EXPECT_FALSE(page.transformNode(stylesheet, {}, {100000, {}}).has_value());
+            EXPECT_FALSE(page.transformNode(stylesheet, {}, OperationBudget(100000)).has_value());
         });
         EXPECT_LT(took, std::chrono::seconds(10)) << "a budget of 100,000 takes well under a second";
     }
     // Within its budget a stylesheet works as without one.
     EXPECT_TRUE(page.transformNode(Parse(cases[1].stylesheet)).has_value());
-    EXPECT_EQ(page.transformNode(Parse(kStylesheet), {}, {1000, {}}), page.transformNode(Parse(kStylesheet)));
+    EXPECT_EQ(page.transformNode(Parse(kStylesheet), {}, OperationBudget(1000)),
+              page.transformNode(Parse(kStylesheet)));
 }
 
-// What ends a transformation early is asked before each instruction, on the thread that
-// runs it; another thread can end it through an atomic flag.
+// What ends a transformation early is asked before each instruction and as it takes
+// memory, on the thread that runs it; another thread can end it through an atomic flag.
 TEST(XmlTransform, EndsATransformationWhenAskedTo) {
     const XmlDocument page = Parse("<page/>");
     const XmlDocument stylesheet = Parse(kExponential);
     int asked = 0;
-    EXPECT_FALSE(page.transformNode(stylesheet, {}, {kTransformOperations, [&] { return ++asked < 1000; }}));
+    EXPECT_FALSE(page.transformNode(stylesheet, {}, {.keepRunning = [&] { return ++asked < 1000; }}));
     EXPECT_EQ(asked, 1000);
 
     std::atomic<bool> running = true;
@@ -517,7 +524,7 @@ TEST(XmlTransform, EndsATransformationWhenAskedTo) {
         running = false;
     });
     FinishWithin(std::chrono::seconds(60), "a transformation after it was asked to end", [&] {
-        EXPECT_FALSE(page.transformNode(stylesheet, {}, {kTransformOperations, [&] { return running.load(); }}));
+        EXPECT_FALSE(page.transformNode(stylesheet, {}, {.keepRunning = [&] { return running.load(); }}));
     });
     user.join();
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - stopped;

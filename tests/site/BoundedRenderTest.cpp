@@ -7,9 +7,13 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <limits>
 
 #include "tests/site/SiteFixture.h"
 #include "tests/support/BuildSlowdown.h"
+#include "tests/support/StopTiming.h"
 #include "tests/support/Watchdog.h"
 
 namespace pixtora::testing {
@@ -17,9 +21,28 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// A generous bound for work that takes well under a second here, so that a loaded
-// machine still passes; substituting on every read took half a minute and more.
-constexpr std::chrono::seconds kBounded = std::chrono::seconds(10) * kBuildSlowdown;
+// How long work may take against the same work measured in the same run, so that a
+// loaded or slower machine still passes: reading the file once, entities expanded, and
+// rendering the same text written out. Substituting on every read took half a minute and
+// more, dozens of times that.
+std::chrono::duration<double> Bound(std::chrono::duration<double> readOnce, std::chrono::duration<double> writtenOut) {
+    return 5 * (readOnce + writtenOut) + std::chrono::milliseconds(500);
+}
+
+// How long the XML service takes to read the text once.
+std::chrono::duration<double> ReadOnce(const std::string& text) {
+    const Clock::time_point start = Clock::now();
+    XmlDocument document;
+    document.loadXml(text);
+    return Clock::now() - start;
+}
+
+// How long work takes.
+std::chrono::duration<double> Timed(const std::function<void()>& work) {
+    const Clock::time_point start = Clock::now();
+    work();
+    return Clock::now() - start;
+}
 
 // An entity of entityLength letters referred to `references` times.
 std::string EntityDeclaration(const char* root, std::size_t entityLength) {
@@ -53,6 +76,10 @@ TEST_F(BoundedRenderTest, AFlatEntityLogLoadsOnceAndRendersInBoundedTime) {
         {"within the bound", 30, 1, 33000, true},
         {"beyond the bound", 1000, 30, 1000, false},
     };
+    const std::chrono::duration<double> writtenOut = Timed([&] {
+        LoadLogText("<log>" + EntryXml(Dated("2006-01-10 10:00:00", std::string(30 * 33000, 'x'))) + "</log>");
+        renderer->RenderAll();
+    });
     for (const FlatLogCase& c : cases) {
         SCOPED_TRACE(c.name);
         boxes.clear();
@@ -61,6 +88,7 @@ TEST_F(BoundedRenderTest, AFlatEntityLogLoadsOnceAndRendersInBoundedTime) {
             text += EntryXml(Dated("2006-01-" + std::to_string(10 + i) + " 10:00:00", References(c.referencesPerTitle)));
         }
         text += "</log>";
+        const std::chrono::duration<double> readOnce = ReadOnce(text);
         const Clock::time_point start = Clock::now();
         LoadLogText(text);
         LogEntry first;
@@ -72,8 +100,9 @@ TEST_F(BoundedRenderTest, AFlatEntityLogLoadsOnceAndRendersInBoundedTime) {
         }
         renderer->RenderAll();
         const std::chrono::duration<double> took = Clock::now() - start;
-        std::printf("%s: load and render %.3f s\n", c.name, took.count());
-        EXPECT_LT(took, kBounded);
+        std::printf("%s: load and render %.3f s, read once %.3f s, written out %.3f s\n", c.name, took.count(),
+                    readOnce.count(), writtenOut.count());
+        EXPECT_LT(took, Bound(readOnce, writtenOut));
 
         if (c.loads) {
             EXPECT_TRUE(Boxes().empty());
@@ -103,6 +132,10 @@ TEST_F(BoundedRenderTest, AFlatEntityThemeLoadsOnceAndRendersInBoundedTime) {
     const std::string sample = ReadFile(settings.StyleSheetDirPath + "theme.xml");
     const std::size_t name = sample.find("<name>");
     ASSERT_NE(name, std::string::npos);
+    std::string writtenOutTheme = sample;
+    writtenOutTheme.insert(name, "<about>" + std::string(20 * 330000, 'x') + "</about>");
+    WriteFile(settings.StyleSheetDirPath + "theme.xml", writtenOutTheme);
+    const std::chrono::duration<double> writtenOut = Timed([&] { renderer->RenderAll(); });
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Restart();
@@ -113,12 +146,14 @@ TEST_F(BoundedRenderTest, AFlatEntityThemeLoadsOnceAndRendersInBoundedTime) {
         theme.insert(name, "<about>" + References(330000) + "</about>");
         theme.insert(theme.find("<theme>"), EntityDeclaration("theme", c.entityLength));
         WriteFile(settings.StyleSheetDirPath + "theme.xml", theme);
+        const std::chrono::duration<double> readOnce = ReadOnce(theme);
 
         const Clock::time_point start = Clock::now();
         renderer->RenderAll();
         const std::chrono::duration<double> took = Clock::now() - start;
-        std::printf("%s: render %.3f s\n", c.name, took.count());
-        EXPECT_LT(took, kBounded);
+        std::printf("%s: render %.3f s, read once %.3f s, written out %.3f s\n", c.name, took.count(), readOnce.count(),
+                    writtenOut.count());
+        EXPECT_LT(took, Bound(readOnce, writtenOut));
         if (c.loads) {
             EXPECT_TRUE(Boxes().empty());
             EXPECT_THAT(OutputFiles(), ::testing::Contains("index.html"));
@@ -149,28 +184,112 @@ const char* const kExponential =
     "</xsl:call-template><xsl:call-template name=\"twice\"><xsl:with-param name=\"n\" select=\"$n - 1\"/>"
     "</xsl:call-template></xsl:if></xsl:template>";
 
-// A stylesheet that runs past its budget fails as any stylesheet that gives no page:
-// each of its pages is skipped and named in the log, one box says so, and the other
-// pages are made.
-TEST_F(BoundedRenderTest, AStylesheetThatRunsPastItsBudgetSkipsItsPagesOnly) {
-    LoadDates({"2006-01-11 10:00:00", "2006-01-10 10:00:00"});
-    WriteStylesheet("single_page.xsl", kExponential);
-    renderer->transformOperations = 100000;
-    const std::chrono::duration<double> took =
-        FinishWithin(std::chrono::seconds(120), "rendering with a stylesheet past its budget", [&] { renderer->RenderAll(); });
-    std::printf("rendering with a stylesheet past a budget of 100,000 operations: %.3f s\n", took.count());
-    EXPECT_LT(took, kBounded);
+// Variables s0 to s40, each twice the one before, and the last one's text: 2^40
+// letters, unless the transformation's memory ends it.
+std::string StringDoubling() {
+    std::string variables = "<xsl:variable name=\"s0\" select=\"'x'\"/>";
+    for (int i = 1; i <= 40; ++i) {
+        const std::string before = "$s" + std::to_string(i - 1);
+        variables +=
+            "<xsl:variable name=\"s" + std::to_string(i) + "\" select=\"concat(" + before + "," + before + ")\"/>";
+    }
+    return "<xsl:template match=\"/\"><p>" + variables + "<xsl:value-of select=\"$s40\"/></p></xsl:template>";
+}
 
-    EXPECT_THAT(progress.lines, ::testing::IsSupersetOf({
-                                    "Skipped 2006/01/11/100000.html: the stylesheet single_page.xsl gave no page.",
-                                    "Skipped 2006/01/10/100000.html: the stylesheet single_page.xsl gave no page.",
-                                }));
-    EXPECT_EQ(Boxes(), std::vector<std::string>{"RenderSingle() The stylesheet single_page.xsl gave no page for "
-                                                "2006/01/11/100000.html. The pages it cannot make are skipped and "
-                                                "named in the log."});
-    EXPECT_EQ(RemotePaths(), (std::vector<std::string>{"index.html", "2006/01/11/index.html", "2006/01/10/index.html",
-                                                        "2006/03.html", "2006/01/index.html", "rss.xml", "style.css",
-                                                        "images/logo.gif"}));
+// The peak of the process's resident memory since the last reset, in MB.
+double PeakResidentMb() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+    }
+    return 0;
+}
+
+// The sanitizers keep freed memory aside for a while and add their own, so the
+// resident memory tells little there.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kResidentMemoryTells = false;
+#else
+constexpr bool kResidentMemoryTells = true;
+#endif
+
+struct RunawayCase {
+    const char* name;
+    std::string stylesheet;
+    // Sets the one budget the stylesheet runs past; the others it never reaches.
+    std::function<void(TransformLimits&)> budget;
+};
+
+// A stylesheet that runs past its operations, memory or processor time fails as any
+// stylesheet that gives no page: each of its pages is skipped and named in the log, one
+// box says so, and the other pages are made.
+TEST_F(BoundedRenderTest, AStylesheetThatRunsPastABudgetSkipsItsPagesOnly) {
+    const auto unreachable = [](TransformLimits& limits) {
+        limits.operations = std::numeric_limits<unsigned long>::max();
+        limits.processorTime = std::chrono::minutes(10);
+    };
+    const RunawayCase cases[] = {
+        {"operations", kExponential, [](TransformLimits& limits) { limits.operations = 100000; }},
+        // The memory every publish gives a page.
+        {"memory", StringDoubling(), [](TransformLimits&) {}},
+        {"processor time", kExponential,
+         [&](TransformLimits& limits) {
+             unreachable(limits);
+             limits.processorTime = std::chrono::seconds(1);
+         }},
+    };
+    for (const RunawayCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoadDates({"2006-01-11 10:00:00", "2006-01-10 10:00:00"});
+        boxes.clear();
+        progress.lines.clear();
+        WriteStylesheet("single_page.xsl", c.stylesheet);
+        c.budget(renderer->transformLimits);
+        std::ofstream("/proc/self/clear_refs") << "5";
+        const double residentBefore = PeakResidentMb();
+        // Far above the fraction of a second it takes: the runaway stylesheets took days,
+        // gigabytes or minutes.
+        const std::chrono::duration<double> took = FinishWithin(
+            std::chrono::seconds(120), "rendering with a stylesheet past a budget", [&] { renderer->RenderAll(); });
+        const double grewMb = PeakResidentMb() - residentBefore;
+        std::printf("rendering with a stylesheet past its %s: %.3f s, memory grew by %.0f MB\n", c.name, took.count(),
+                    grewMb);
+        if (kResidentMemoryTells) {
+            EXPECT_LT(grewMb, 512);
+        }
+
+        EXPECT_THAT(progress.lines, ::testing::IsSupersetOf({
+                                        "Skipped 2006/01/11/100000.html: the stylesheet single_page.xsl gave no page.",
+                                        "Skipped 2006/01/10/100000.html: the stylesheet single_page.xsl gave no page.",
+                                    }));
+        EXPECT_EQ(Boxes(), std::vector<std::string>{"RenderSingle() The stylesheet single_page.xsl gave no page for "
+                                                    "2006/01/11/100000.html. The pages it cannot make are skipped and "
+                                                    "named in the log."});
+        EXPECT_EQ(RemotePaths(), (std::vector<std::string>{
+                                     "index.html", "2006/01/11/index.html", "2006/01/10/index.html", "2006/03.html",
+                                     "2006/01/index.html", "rss.xml", "style.css", "images/logo.gif"}));
+    }
+}
+
+// Stop ends the page under way within a second, whatever its stylesheet does; here
+// nothing else would end it for days.
+TEST_F(BoundedRenderTest, StopEndsATransformationUnderWayWithinASecond) {
+    LoadDates({"2006-01-10 10:00:00"});
+    WriteStylesheet("single_page.xsl", kExponential);
+    renderer->transformLimits.operations = std::numeric_limits<unsigned long>::max();
+    renderer->transformLimits.memory = std::size_t{1} << 30;
+    renderer->transformLimits.processorTime = std::chrono::hours(1);
+    const AfterStop after = MeasureStop(
+        std::chrono::milliseconds(500), [&] { progress.running = 0; }, [&] { renderer->RenderAll(); });
+    std::printf("the render ended %.3f s after Stop, %.3f s of processor time\n", after.wall.count(),
+                after.processor.count());
+    ASSERT_TRUE(after.stopped);
+    // The work done after Stop is what the processor time counts; the wall time leaves
+    // room for a loaded machine.
+    EXPECT_LT(after.processor.count(), 1.0 * kBuildSlowdown);
+    EXPECT_LT(after.wall.count(), 3.0 * kBuildSlowdown);
+    EXPECT_THAT(RemotePaths(), ::testing::Not(::testing::Contains("2006/01/10/100000.html")));
 }
 
 }  // namespace

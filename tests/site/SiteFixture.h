@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -16,7 +17,8 @@ public:
 
     std::vector<std::string> lines;
     std::vector<int> positions;
-    int running = 1;
+    // Cleared by a test's other thread while the renderer runs.
+    std::atomic<int> running = 1;
 };
 
 // The theme.xml of the test themes: out index.html, outext html, an index of the given
