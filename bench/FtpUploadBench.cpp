@@ -131,6 +131,15 @@ struct Mode {
     const char* lftpPassiveMode;
 };
 
+// Whether every file of the upload went over a data connection of the mode: as many
+// passive-mode commands as files in passive mode (ours asks for active mode once before
+// it changes), none in active mode.
+bool SentInMode(const Upload& upload, const Mode& mode) {
+    const std::size_t files = testing::CommandsOf(upload.commands, {"STOR"}).size();
+    const std::size_t passive = testing::CommandsOf(upload.commands, {"EPSV", "PASV"}).size();
+    return mode.serverRefusesActiveMode ? passive >= files : passive == 0;
+}
+
 void CompareInMode(Report& report, const std::string& images, const Mode& mode) {
     testing::FtpServer server;
     server.DelayAnswers(kAnswerDelay);
@@ -151,6 +160,9 @@ void CompareInMode(Report& report, const std::string& images, const Mode& mode) 
         Compare(UploadSide("ours", upload, server, ours), UploadSide("lftp mirror -R", mirror, server, theirs));
     if (ours.files != theirs.files || ours.files != RemotePathsBelow(images)) {
         throw std::runtime_error("the two sides did not leave the same files on the server in " + mode.name);
+    }
+    if (!SentInMode(ours, mode) || !SentInMode(theirs, mode)) {
+        throw std::runtime_error("a side did not upload in " + mode.name);
     }
 
     report.Note("commands of ours, " + mode.name + ": " + CountsByVerb(ours.commands));
