@@ -27,6 +27,10 @@ int RunBenchmark(int argc, char** argv, const Benchmark& benchmark) {
         if (argc > 1 && argv[1] == kTaskOption) return RunTask(argc, argv, benchmark);
         const testing::TempDir scratch;
         Report report(benchmark.name);
+        if (QuickRun()) {
+            report.Note("a quick run: tiny inputs and one timed run of each side, which shows that the benchmark "
+                        "runs through; its figures mean nothing");
+        }
         benchmark.run(report, scratch);
         report.End();
         return 0;

@@ -28,7 +28,8 @@ struct Benchmark {
 };
 
 // main of a benchmark program: runs the task asked for by "--task <name> <arguments>...",
-// or else the benchmark in a fresh scratch folder, removed afterwards. Returns 1 only when
+// or else the benchmark in a fresh scratch folder, removed afterwards (on tiny inputs in
+// a quick run, see QuickRun). Returns 1 only when
 // something could not run (a peer tool missing, a task failing); a goal missed still
 // returns 0.
 int RunBenchmark(int argc, char** argv, const Benchmark& benchmark);

@@ -2,44 +2,30 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <optional>
 #include <utility>
-#include <vector>
+
+#include "bench/OneCore.h"
 
 namespace pixtora::bench {
 namespace {
 
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const std::size_t middle = values.size() / 2;
-    return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
-
 // The runs of one side, gathered as they come.
 class Runs {
 public:
-    explicit Runs(std::string label) : label_(std::move(label)) {}
+    explicit Runs(std::string label) { result_.label = std::move(label); }
 
     void Add(const Sample& sample) {
-        samples_.push_back(sample);
-        loadAverage_ = std::max(loadAverage_, LoadAverage());
+        result_.samples.push_back(sample);
+        result_.loadAverage = std::max(result_.loadAverage, LoadAverage());
     }
 
-    Result Medians() const {
-        std::vector<double> wall, cpu, memory;
-        for (const Sample& sample : samples_) {
-            wall.push_back(sample.wallSeconds);
-            cpu.push_back(sample.cpuSeconds);
-            memory.push_back(sample.peakMegabytes);
-        }
-        return Result{label_, Sample{Median(wall), Median(cpu), Median(memory)}, static_cast<int>(samples_.size()),
-                      loadAverage_};
-    }
+    const Result& result() const { return result_; }
 
 private:
-    std::string label_;
-    std::vector<Sample> samples_;
-    double loadAverage_ = 0;
+    Result result_;
 };
 
 }  // namespace
@@ -52,7 +38,29 @@ Side CallSide(std::string label, std::function<void()> work) {
     return Side{std::move(label), [work = std::move(work)] { return TimeCall(work); }};
 }
 
+Quartiles QuartilesOf(const Result& result, Figure figure) {
+    std::vector<double> values;
+    for (const Sample& sample : result.samples) values.push_back(FigureOf(sample, figure));
+    return QuartilesOf(std::move(values));
+}
+
+Quartiles PairRatios(const Comparison& comparison, Figure figure) {
+    std::vector<double> ratios;
+    const std::size_t pairs = std::min(comparison.measured.samples.size(), comparison.reference.samples.size());
+    for (std::size_t i = 0; i < pairs; ++i) {
+        const double reference = FigureOf(comparison.reference.samples[i], figure);
+        ratios.push_back(reference > 0 ? FigureOf(comparison.measured.samples[i], figure) / reference : 0);
+    }
+    return QuartilesOf(std::move(ratios));
+}
+
+bool QuickRun() {
+    const char* quick = std::getenv("PIXTORA_BENCH_QUICK");
+    return quick != nullptr && std::strcmp(quick, "1") == 0;
+}
+
 int Repetitions() {
+    if (QuickRun()) return 1;
     const char* asked = std::getenv("PIXTORA_BENCH_REPETITIONS");
     return std::max(kRepetitions, asked == nullptr ? 0 : std::atoi(asked));
 }
@@ -61,10 +69,12 @@ Result Repeat(const Side& side) {
     side.run();
     Runs runs(side.label);
     for (int i = 0; i < Repetitions(); ++i) runs.Add(side.run());
-    return runs.Medians();
+    return runs.result();
 }
 
-Comparison Compare(const Side& measured, const Side& reference) {
+Comparison Compare(const Side& measured, const Side& reference, Cores cores) {
+    std::optional<OneCore> pinned;
+    if (cores == Cores::One) pinned.emplace();
     measured.run();
     reference.run();
     Runs measuredRuns(measured.label);
@@ -73,7 +83,7 @@ Comparison Compare(const Side& measured, const Side& reference) {
         measuredRuns.Add(measured.run());
         referenceRuns.Add(reference.run());
     }
-    return Comparison{measuredRuns.Medians(), referenceRuns.Medians()};
+    return Comparison{measuredRuns.result(), referenceRuns.result(), cores};
 }
 
 double LoadAverage() {

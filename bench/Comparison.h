@@ -2,8 +2,10 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "bench/Measurement.h"
+#include "bench/Quartiles.h"
 
 namespace pixtora::bench {
 
@@ -25,37 +27,60 @@ Side CommandSide(std::string label, Command command);
 // A side that calls work in this process (wall and CPU time).
 Side CallSide(std::string label, std::function<void()> work);
 
-// The medians of one side's timed repetitions.
+// The timed repetitions of one side.
 struct Result {
     // The side's label.
     std::string label;
-    // Each figure's median, taken on its own.
-    Sample median;
-    // How many timed runs the medians are taken over.
-    int repetitions = 0;
+    // What each timed run cost, in the order they ran.
+    std::vector<Sample> samples;
     // The highest one-minute load average read after any of the runs.
     double loadAverage = 0;
 };
 
-// Two sides measured in turn: measured over reference gives their ratio.
+// The quartiles of one figure over a side's runs.
+Quartiles QuartilesOf(const Result& result, Figure figure);
+
+// On which cores the runs of a comparison run.
+enum class Cores {
+    // Wherever the system puts them: for work that uses several cores, or whose peer
+    // does, each at its best.
+    All,
+    // Both sides on one and the same core (see OneCore): single-threaded work beside
+    // single-threaded work.
+    One,
+};
+
+// Two sides measured in turn, in pairs: each run of the measured side followed at once
+// by one of the reference.
 struct Comparison {
     // The side whose cost is judged (ours, or the larger input).
     Result measured;
     // The side it is judged against (the peer tool, or the smaller input).
     Result reference;
+    // Where both ran.
+    Cores cores = Cores::All;
 };
 
-// The number of repetitions to run: kRepetitions, or more when the environment asks.
+// The quartiles of the ratios measured / reference of one figure, one ratio per pair of
+// runs: a change in the machine's load reaches both runs of a pair alike, so the ratios
+// of pairs spread less than the two sides' figures; pairs whose reference is 0 count as 0.
+Quartiles PairRatios(const Comparison& comparison, Figure figure);
+
+// Whether this is a quick run (PIXTORA_BENCH_QUICK=1): tiny inputs and one timed run of
+// each side, which shows that a benchmark runs through; its figures mean nothing.
+bool QuickRun();
+
+// The number of repetitions to run: kRepetitions, or more when the environment asks; one
+// in a quick run.
 int Repetitions();
 
-// Runs the side once untimed (warming caches), then Repetitions() times, and keeps the
-// medians.
+// Runs the side once untimed (warming caches), then Repetitions() times.
 Result Repeat(const Side& side);
 
 // Runs each side once untimed, then the two alternately (measured, reference, measured,
-// ...) Repetitions() times each, so that a change in the machine's load reaches both
-// sides alike; keeps the medians of each.
-Comparison Compare(const Side& measured, const Side& reference);
+// ...) Repetitions() times each, so that each pair of runs shares the machine's load of
+// its moment; on one core for Cores::One.
+Comparison Compare(const Side& measured, const Side& reference, Cores cores = Cores::All);
 
 // The machine's one-minute load average now.
 double LoadAverage();

@@ -1,7 +1,8 @@
 // The log's load and save measured as whole processes beside xmllint doing the same
 // work on the same file (parsing it; parsing and writing it), at 40,000 and 100,000
 // entries; the save's growth from 10,000 to 40,000 entries; and the three queries and a
-// store on a 40,000-entry log, for information.
+// store on a 40,000-entry log, for information. The work is single-threaded, as xmllint's
+// is: each comparison runs both sides on one core.
 //
 // Goals: load <= 1.15 x xmllint --noout in time and <= 1.2 x in memory; load + save
 // <= 1.5 x xmllint --output in time and in memory; a save of 40,000 entries <= 5 x one of
@@ -9,6 +10,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "bench/BenchmarkMain.h"
 #include "bench/SyntheticLog.h"
@@ -20,6 +22,22 @@ namespace {
 
 constexpr const char* kXmllint = "/usr/bin/xmllint";
 const CTime kInsideLog = ParseDateTime("2019-01-15 12:00:00");
+
+// The numbers of entries of the logs measured.
+struct Sizes {
+    // Each loaded and saved beside xmllint.
+    std::vector<int> beside;
+    // The save's growth from the smaller to the larger.
+    int largerSave;
+    int smallerSave;
+    // The log the queries run on.
+    int queried;
+};
+
+// The sizes of the goals, or tiny ones in a quick run.
+Sizes SizesOfThisRun() {
+    return QuickRun() ? Sizes{{400, 1000}, 400, 100, 400} : Sizes{{40000, 100000}, 40000, 10000, 40000};
+}
 
 // A log oldest first, so that its save really sorts; 4 hours apart, so that 100,000
 // entries fit in the years a log can hold.
@@ -62,14 +80,16 @@ void CompareWithXmllint(Report& report, const testing::TempDir& scratch, int ent
     const std::string size = Thousands(entries) + " entries";
 
     const Comparison load = Compare(TaskSide("ours", "load", {log}),
-                                    CommandSide("xmllint --noout", Command{{kXmllint, "--noout", log}, {}}));
+                                    CommandSide("xmllint --noout", Command{{kXmllint, "--noout", log}, {}}),
+                                    Cores::One);
     report.Ratio("load, " + size, load, Figure::Wall, 1.15);
     report.Ratio("load, " + size, load, Figure::Memory, 1.2);
 
     const std::string ours = scratch.folder() + "saved-by-us.xml";
     const std::string theirs = scratch.folder() + "saved-by-xmllint.xml";
     const Comparison save = Compare(TaskSide("ours", "save", {log, ours}),
-                                    CommandSide("xmllint --output", Command{{kXmllint, "--output", theirs, log}, {}}));
+                                    CommandSide("xmllint --output", Command{{kXmllint, "--output", theirs, log}, {}}),
+                                    Cores::One);
     report.Ratio("load + save, " + size, save, Figure::Wall, 1.5);
     report.Ratio("load + save, " + size, save, Figure::Memory, 1.5);
 }
@@ -113,10 +133,12 @@ void ReportQueries(Report& report, const testing::TempDir& scratch, int entries)
 }
 
 void Run(Report& report, const testing::TempDir& scratch) {
-    for (const int entries : {40000, 100000}) CompareWithXmllint(report, scratch, entries);
-    report.Ratio("save (sort included)", Compare(SaveSide(scratch, 40000), SaveSide(scratch, 10000)), Figure::Wall,
-                 5.0);
-    ReportQueries(report, scratch, 40000);
+    const Sizes sizes = SizesOfThisRun();
+    for (const int entries : sizes.beside) CompareWithXmllint(report, scratch, entries);
+    report.Ratio("save (sort included)",
+                 Compare(SaveSide(scratch, sizes.largerSave), SaveSide(scratch, sizes.smallerSave), Cores::One),
+                 Figure::Wall, 5.0);
+    ReportQueries(report, scratch, sizes.queried);
 }
 
 }  // namespace

@@ -1,9 +1,12 @@
 // A first upload into new folders: the same 200 small files in 109 new day folders sent
 // by our uploader and by lftp's "mirror -R" to a loopback FTP server that answers each
 // command 10 ms late, as a nearby host would. Both upload into the same fresh folder on
-// one control connection; the server's log gives the commands each sent.
+// one control connection; the server's log gives the commands each sent. Once in active
+// mode, lftp set to it too; once in passive mode, against a server that refuses active
+// mode, as one behind a firewall may: our uploader changes to passive mode at the first
+// file, as it would for a user, and lftp is set to passive mode (its default).
 //
-// Goals: no more commands than lftp, and at most 1.0 x its time.
+// Goals, in each mode: no more commands than lftp, and at most 1.0 x its time.
 
 #include <algorithm>
 #include <chrono>
@@ -24,20 +27,28 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kLftp = "/usr/bin/lftp";
-constexpr int kFiles = 200;
-constexpr int kDays = 109;
 constexpr int kDaysApart = 3;
 constexpr std::chrono::milliseconds kAnswerDelay{10};
 // The folder on the server both sides upload into, made afresh before each run.
 constexpr const char* kSiteFolder = "site";
 
-// The entry images of a log: kFiles small files in kDays day folders ("2006/01/04/"),
-// two on most days, named as an import names them. Returns the folder holding them.
-std::string WriteImages(const testing::TempDir& scratch) {
+// How many files are sent, in how many day folders: at most two files a day.
+struct Images {
+    int files;
+    int days;
+};
+
+// The images of the goals, or a few in a quick run.
+Images ImagesOfThisRun() { return QuickRun() ? Images{10, 6} : Images{200, 109}; }
+
+// The entry images of a log: small files in day folders ("2006/01/04/"), two on most
+// days, named as an import names them. Returns the folder holding them.
+std::string WriteImages(const testing::TempDir& scratch, const Images& images) {
     const fs::path root = scratch.path() / "images";
     const CTime first = ParseDateTime("2006-01-01 10:00:00");
-    for (int file = 0; file < kFiles; ++file) {
-        const int day = file < 2 * (kFiles - kDays) ? file / 2 : file - (kFiles - kDays);
+    const int pairs = images.files - images.days;
+    for (int file = 0; file < images.files; ++file) {
+        const int day = file < 2 * pairs ? file / 2 : file - pairs;
         const CTime taken = first + (day * kDaysApart * 24 * 60 + (file % 2) * 7) * 60;
         const fs::path path = root / FormatTime(taken, "%Y/%m/%d/%H%M%S_p.jpg");
         fs::create_directories(path.parent_path());
@@ -73,6 +84,7 @@ void UploadTask(const std::vector<std::string>& arguments) {
         UploadItem item;
         item.remotePath = path;
         item.localPath = local + "/" + path;
+        item.localFolder = local + "/";
         if (!uploader.PutFile(item)) throw std::runtime_error("cannot store " + path + ": " + uploader.FailureReason());
     }
 }
@@ -110,11 +122,28 @@ std::string CountsByVerb(const std::vector<std::string>& commands) {
     return text;
 }
 
-void Run(Report& report, const testing::TempDir& scratch) {
-    if (!fs::exists(kLftp)) throw std::runtime_error(std::string(kLftp) + " is missing (scripts/setup-deps)");
-    const std::string images = WriteImages(scratch);
+// The data connections of a comparison: the server's answer to active mode, and lftp's
+// setting.
+struct Mode {
+    // Names the mode in the rows.
+    std::string name;
+    bool serverRefusesActiveMode;
+    const char* lftpPassiveMode;
+};
+
+// Whether every file of the upload went over a data connection of the mode: as many
+// passive-mode commands as files in passive mode (ours asks for active mode once before
+// it changes), none in active mode.
+bool SentInMode(const Upload& upload, const Mode& mode) {
+    const std::size_t files = testing::CommandsOf(upload.commands, {"STOR"}).size();
+    const std::size_t passive = testing::CommandsOf(upload.commands, {"EPSV", "PASV"}).size();
+    return mode.serverRefusesActiveMode ? passive >= files : passive == 0;
+}
+
+void CompareInMode(Report& report, const std::string& images, const Mode& mode) {
     testing::FtpServer server;
     server.DelayAnswers(kAnswerDelay);
+    if (mode.serverRefusesActiveMode) server.RefuseActiveMode(testing::FtpServer::ActiveAnswer::Refuse);
     const std::string port = std::to_string(server.port());
 
     Upload ours;
@@ -123,21 +152,35 @@ void Run(Report& report, const testing::TempDir& scratch) {
         TaskCommand("upload", {images, port, server.user(), server.password(), std::string("/") + kSiteFolder + "/"});
     // lftp at its best here: no TLS to try on loopback, no permissions to set.
     const Command mirror{{kLftp, "-u", server.user() + "," + server.password(), "-p", port, "-e",
-                          "set ftp:ssl-allow no; mirror -R --no-perms " + images + " /" + kSiteFolder + "; quit",
+                          std::string("set ftp:ssl-allow no; set ftp:passive-mode ") + mode.lftpPassiveMode +
+                              "; mirror -R --no-perms " + images + " /" + kSiteFolder + "; quit",
                           "127.0.0.1"},
                          {}};
     const Comparison comparison =
         Compare(UploadSide("ours", upload, server, ours), UploadSide("lftp mirror -R", mirror, server, theirs));
     if (ours.files != theirs.files || ours.files != RemotePathsBelow(images)) {
-        throw std::runtime_error("the two sides did not leave the same files on the server");
+        throw std::runtime_error("the two sides did not leave the same files on the server in " + mode.name);
+    }
+    if (!SentInMode(ours, mode) || !SentInMode(theirs, mode)) {
+        throw std::runtime_error("a side did not upload in " + mode.name);
     }
 
-    const std::string work = std::to_string(kFiles) + " files in " + std::to_string(kDays) + " new day folders";
-    report.Note("commands of ours: " + CountsByVerb(ours.commands));
-    report.Note("commands of lftp: " + CountsByVerb(theirs.commands));
-    report.Ratio("FTP commands, " + work, static_cast<double>(ours.commands.size()),
+    report.Note("commands of ours, " + mode.name + ": " + CountsByVerb(ours.commands));
+    report.Note("commands of lftp, " + mode.name + ": " + CountsByVerb(theirs.commands));
+    report.Ratio("FTP commands, " + mode.name, static_cast<double>(ours.commands.size()),
                  static_cast<double>(theirs.commands.size()), 1.0, comparison.measured.loadAverage);
-    report.Ratio("upload, " + work + ", 10 ms a command", comparison, Figure::Wall, 1.0);
+    report.Ratio("upload, " + mode.name, comparison, Figure::Wall, 1.0);
+}
+
+void Run(Report& report, const testing::TempDir& scratch) {
+    if (!fs::exists(kLftp)) throw std::runtime_error(std::string(kLftp) + " is missing (scripts/setup-deps)");
+    const Images sent = ImagesOfThisRun();
+    const std::string images = WriteImages(scratch, sent);
+    report.Note("the upload: " + std::to_string(sent.files) + " files in " + std::to_string(sent.days) +
+                " new day folders, the server answering each command " + std::to_string(kAnswerDelay.count()) +
+                " ms late");
+    CompareInMode(report, images, Mode{"active mode", false, "off"});
+    CompareInMode(report, images, Mode{"passive mode", true, "on"});
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 // - vipsthumbnail, one command for each image, both sides as whole processes;
 // - djpeg -scale 1/8, which only decodes the photo at the scale the import reads it,
 //   both sides as whole processes.
+// Our import is single-threaded: beside Pillow and djpeg, single-threaded too, both sides
+// run on one core; convert and vipsthumbnail use every core, as at their best.
 // The quality of each image is its PSNR against a reference made from the whole photo
 // decoded at full size and scaled with a Lanczos filter (the main image sharpened alike),
 // beside the PSNR of the images the import makes from that whole decoding.
@@ -27,11 +29,13 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "bench/BenchmarkMain.h"
+#include "bench/OneCore.h"
 #include "import/ImageImporter.h"
 #include "import/ImageLibrary.h"
 #include "import/ImageSizes.h"
@@ -126,12 +130,27 @@ Side ImportProcessSide(const testing::TempDir& scratch, const std::string& photo
                 }};
 }
 
-// The 24-megapixel picture, made with convert: a fractal landscape with sensor-like
-// noise, saved at quality 90 (about 11 MB).
-std::string MakePicture(const testing::TempDir& scratch) {
+std::string Size(std::size_t width, std::size_t height) { return std::to_string(width) + "x" + std::to_string(height); }
+
+// The picture imported: its size, and its name in the rows.
+struct PictureSize {
+    std::size_t width;
+    std::size_t height;
+    std::string name;
+};
+
+// A 24-megapixel picture, or a tiny one in a quick run.
+PictureSize PictureSizeOfThisRun() {
+    return QuickRun() ? PictureSize{600, 400, "a 0.24 MP JPEG"} : PictureSize{6000, 4000, "a 24 MP JPEG"};
+}
+
+// The picture, made with convert: a fractal landscape with sensor-like noise, saved at
+// quality 90 (about 11 MB at 24 megapixels).
+std::string MakePicture(const testing::TempDir& scratch, const PictureSize& size) {
     const std::string picture = scratch.folder() + "picture.jpg";
-    TimeCommand(Command{{kConvert, "-seed", "1", "-size", "1500x1000", "plasma:fractal", "-resize", "6000x4000!",
-                         "-attenuate", "0.4", "+noise", "Gaussian", "-quality", "90", picture},
+    TimeCommand(Command{{kConvert, "-seed", "1", "-size", Size(size.width / 4, size.height / 4), "plasma:fractal",
+                         "-resize", Size(size.width, size.height) + "!", "-attenuate", "0.4", "+noise", "Gaussian",
+                         "-quality", "90", picture},
                         {}});
     return picture;
 }
@@ -189,8 +208,6 @@ ImportGeometry GeometryOf(const std::string& path) {
     geometry.decodedStoredSize = Magick::Geometry(scaled(stored.columns()), scaled(stored.rows()));
     return geometry;
 }
-
-std::string Size(std::size_t width, std::size_t height) { return std::to_string(width) + "x" + std::to_string(height); }
 
 // convert making both images from one decoding at the import's scale.
 Side ConvertSide(const testing::TempDir& scratch, const std::string& photo, const ImportGeometry& geometry) {
@@ -338,26 +355,32 @@ void MeasurePhoto(Report& report, const testing::TempDir& scratch, PillowImporte
     // Our process also waits for its two images to reach the disk (fsync); convert does not.
     report.Ratio(what + ", whole processes", convert, Figure::Cpu, 1.0);
     report.Value(what + ", whole process", convert.measured, Figure::Memory, 40);
-    report.Ratio(what + ", in one process", Compare(oursInProcess, Side{"Pillow draft + resize", [&] {
-                                                               return pillow.Import(photo, scratch.folder() + "pillow-thumb.jpg",
-                                                                                    scratch.folder() + "pillow-main.jpg");
-                                                           }}),
-                 Figure::Wall, 1.0);
+    const Side pillowSide{"Pillow draft + resize", [&] {
+                              return pillow.Import(photo, scratch.folder() + "pillow-thumb.jpg",
+                                                   scratch.folder() + "pillow-main.jpg");
+                          }};
+    report.Ratio(what + ", in one process", Compare(oursInProcess, pillowSide, Cores::One), Figure::Wall, 1.0);
     report.Ratio(what + ", whole processes", Compare(oursAsProcess, VipsSide(scratch, photo, geometry)), Figure::Wall,
                  1.0);
     const Side djpeg =
         CommandSide("djpeg -scale 1/8", Command{{kDjpeg, "-scale", "1/8", "-outfile", "/dev/null", photo}, {}});
-    report.Ratio(what + ", whole processes", Compare(oursAsProcess, djpeg), Figure::Wall, 1.6);
+    report.Ratio(what + ", whole processes", Compare(oursAsProcess, djpeg, Cores::One), Figure::Wall, 1.6);
 
     const LogEntry entry = importer.Import(photo);
     ReportQuality(report, what, photo, geometry, entry, importer, scratch);
 }
 
 void Run(Report& report, const testing::TempDir& scratch) {
-    const std::string picture = MakePicture(scratch);
-    PillowImporter pillow;
-    MeasurePhoto(report, scratch, pillow, "a 24 MP JPEG", CameraPhoto(scratch, picture, "photo.jpg", 0));
-    MeasurePhoto(report, scratch, pillow, "a 24 MP JPEG turned (orientation 6)",
+    const PictureSize size = PictureSizeOfThisRun();
+    const std::string picture = MakePicture(scratch, size);
+    // Pillow is started on the one core that the comparisons with it run our side on.
+    std::optional<PillowImporter> pillow;
+    {
+        const OneCore pinned;
+        pillow.emplace();
+    }
+    MeasurePhoto(report, scratch, *pillow, size.name, CameraPhoto(scratch, picture, "photo.jpg", 0));
+    MeasurePhoto(report, scratch, *pillow, size.name + " turned (orientation 6)",
                  CameraPhoto(scratch, picture, "portrait.jpg", 6));
 }
 

@@ -48,6 +48,15 @@ private:
 
 }  // namespace
 
+double FigureOf(const Sample& sample, Figure figure) {
+    switch (figure) {
+        case Figure::Wall: return sample.wallSeconds;
+        case Figure::Cpu: return sample.cpuSeconds;
+        case Figure::Memory: return sample.peakMegabytes;
+    }
+    return 0;
+}
+
 Sample TimeCommand(const Command& command) {
     if (command.arguments.empty()) throw std::runtime_error("empty command line");
     const std::string& program = command.arguments.front();

@@ -16,6 +16,12 @@ struct Sample {
     double peakMegabytes = 0;
 };
 
+// Which figure of a sample is meant.
+enum class Figure { Wall, Cpu, Memory };
+
+// That figure of the sample.
+double FigureOf(const Sample& sample, Figure figure);
+
 // A command line run without a shell: the program's path first, then its arguments. A
 // pipeline can be given as {"/bin/sh", "-c", "..."}: its children count in the sample.
 struct Command {

@@ -1,5 +1,6 @@
 // Builds the nodes a publish builds for every entry of a log (entry node, single
-// navigator, calendar and monthly navigator) for logs of 2,000 and 8,000 entries.
+// navigator, calendar and monthly navigator) for logs of 2,000 and 8,000 entries, both on
+// one core (the work is single-threaded).
 //
 // Goal: 8,000 entries at most 5 x 2,000 (growing no faster than n log n).
 
@@ -38,9 +39,13 @@ Side BuildSide(const testing::TempDir& scratch, XmlEntryDatabase& database, int 
 }
 
 void Run(Report& report, const testing::TempDir& scratch) {
+    // The sizes of the goal, or tiny ones in a quick run.
+    const int larger = QuickRun() ? 80 : 8000;
+    const int smaller = QuickRun() ? 20 : 2000;
     XmlEntryDatabase small;
     XmlEntryDatabase large;
-    report.Ratio("nodes of every entry", Compare(BuildSide(scratch, large, 8000), BuildSide(scratch, small, 2000)),
+    report.Ratio("nodes of every entry",
+                 Compare(BuildSide(scratch, large, larger), BuildSide(scratch, small, smaller), Cores::One),
                  Figure::Wall, 5);
 }
 

@@ -22,15 +22,16 @@ struct Column {
 };
 
 // One space between each two columns: 120 characters in all.
-constexpr std::array<Column, 8> kColumns = {{
+constexpr std::array<Column, 9> kColumns = {{
     {"benchmark", 19, false},
-    {"figure", 36, false},
-    {"measured", 11, true},
-    {"reference", 11, true},
-    {"ratio", 8, true},
+    {"figure", 28, false},
+    {"measured", 9, true},
+    {"reference", 9, true},
+    {"ratio", 7, true},
+    {"spread", 13, true},
     {"goal", 11, true},
     {"verdict", 10, false},
-    {"load", 7, true},
+    {"load", 6, true},
 }};
 
 using Cells = std::array<std::string, kColumns.size()>;
@@ -44,15 +45,6 @@ std::string Printed(const char* format, double value) {
     return text;
 }
 
-double Of(const Sample& sample, Figure figure) {
-    switch (figure) {
-        case Figure::Wall: return sample.wallSeconds;
-        case Figure::Cpu: return sample.cpuSeconds;
-        case Figure::Memory: return sample.peakMegabytes;
-    }
-    return 0;
-}
-
 const char* NameOf(Figure figure) {
     switch (figure) {
         case Figure::Wall: return "wall";
@@ -62,15 +54,48 @@ const char* NameOf(Figure figure) {
     return "";
 }
 
-// A figure with its unit: times in milliseconds below a second, memory in megabytes.
-std::string WithUnit(double value, Figure figure) {
-    if (figure == Figure::Memory) return Printed("%.1f MB", value);
-    return value < 1 ? Printed("%.2f ms", value * 1000) : Printed("%.3f s", value);
+// How a figure is printed: its format, the factor from its figure to the number printed,
+// and its unit.
+struct Unit {
+    const char* format;
+    double factor;
+    const char* name;
+};
+
+// Memory in megabytes; times of a value below a second in milliseconds, else in seconds.
+Unit UnitOf(double value, Figure figure) {
+    if (figure == Figure::Memory) return {"%.1f", 1, "MB"};
+    return value < 1 ? Unit{"%.2f", 1000, "ms"} : Unit{"%.3f", 1, "s"};
 }
 
-std::string Verdict(double value, double goal) { return value <= goal ? "under goal" : "OVER GOAL"; }
+// A figure with its unit.
+std::string WithUnit(double value, Figure figure) {
+    const Unit unit = UnitOf(value, figure);
+    return Printed(unit.format, value * unit.factor) + " " + unit.name;
+}
 
-long Cores() { return std::max(1L, ::sysconf(_SC_NPROCESSORS_ONLN)); }
+// The middle half of the figures, "lower-upper", without the unit, which is the
+// median's.
+std::string SpreadText(const Quartiles& quartiles, Figure figure) {
+    const Unit unit = UnitOf(quartiles.median, figure);
+    return Printed(unit.format, quartiles.lower * unit.factor) + "-" +
+           Printed(unit.format, quartiles.upper * unit.factor);
+}
+
+// The middle half of ratios, "lower-upper".
+std::string RatioSpreadText(const Quartiles& ratios) {
+    return Printed("%.2f", ratios.lower) + "-" + Printed("%.2f", ratios.upper);
+}
+
+// The verdict on figures against an upper goal: unclear when the goal lies within
+// their middle half (some of them on either side of it), else whether their median
+// meets it. A single figure, or figures all alike, has no spread to cross the goal.
+std::string Verdict(const Quartiles& figures, double goal) {
+    if (figures.lower <= goal && goal < figures.upper) return "unclear";
+    return figures.median <= goal ? "under goal" : "OVER GOAL";
+}
+
+long CoreCount() { return std::max(1L, ::sysconf(_SC_NPROCESSORS_ONLN)); }
 
 // The text in lines of at most width characters, broken between words where it can be.
 std::vector<std::string> Wrapped(const std::string& text, std::size_t width) {
@@ -160,24 +185,28 @@ std::string Thousands(int count) {
 Report::Report(std::string program) : program_(std::move(program)) { Print(Heads()); }
 
 void Report::Ratio(const std::string& what, const Comparison& comparison, Figure figure, double goal) {
-    const double measured = Of(comparison.measured.median, figure);
-    const double reference = Of(comparison.reference.median, figure);
-    const double ratio = reference > 0 ? measured / reference : 0;
-    Row(what + ", " + NameOf(figure) + ": " + comparison.measured.label + " / " + comparison.reference.label,
-        WithUnit(measured, figure), WithUnit(reference, figure), Printed("%.2f", ratio), Printed("<= %.2f", goal),
-        Verdict(ratio, goal), std::max(comparison.measured.loadAverage, comparison.reference.loadAverage));
+    const Quartiles ratios = PairRatios(comparison, figure);
+    const std::string cores = comparison.cores == Cores::One ? ", one core" : "";
+    Row({program_, what + ", " + NameOf(figure) + cores + ": " + comparison.measured.label + " / " +
+                       comparison.reference.label,
+         WithUnit(QuartilesOf(comparison.measured, figure).median, figure),
+         WithUnit(QuartilesOf(comparison.reference, figure).median, figure), Printed("%.2f", ratios.median),
+         RatioSpreadText(ratios), Printed("<= %.2f", goal), Verdict(ratios, goal)},
+        std::max(comparison.measured.loadAverage, comparison.reference.loadAverage));
 }
 
 void Report::Ratio(const std::string& what, double measured, double reference, double goal, double loadAverage) {
     const double ratio = reference != 0 ? measured / reference : 0;
-    Row(what, Printed("%g", measured), Printed("%g", reference), Printed("%.2f", ratio), Printed("<= %.2f", goal),
-        Verdict(ratio, goal), loadAverage);
+    Row({program_, what, Printed("%g", measured), Printed("%g", reference), Printed("%.2f", ratio), "",
+         Printed("<= %.2f", goal), Verdict(Quartiles{ratio, ratio, ratio}, goal)},
+        loadAverage);
 }
 
 void Report::Value(const std::string& what, const Result& result, Figure figure, std::optional<double> goal) {
-    const double value = Of(result.median, figure);
-    Row(what + ", " + NameOf(figure) + ": " + result.label, WithUnit(value, figure), "", "",
-        goal ? "<= " + WithUnit(*goal, figure) : "", goal ? Verdict(value, *goal) : "", result.loadAverage);
+    const Quartiles values = QuartilesOf(result, figure);
+    Row({program_, what + ", " + NameOf(figure) + ": " + result.label, WithUnit(values.median, figure), "", "",
+         SpreadText(values, figure), goal ? "<= " + WithUnit(*goal, figure) : "", goal ? Verdict(values, *goal) : ""},
+        result.loadAverage);
 }
 
 void Report::Note(const std::string& text) { notes_.push_back(program_ + ": " + text); }
@@ -187,17 +216,19 @@ void Report::End() {
     for (const std::string& note : notes_) text += Paragraph(note);
     if (busy_) {
         text += Paragraph(std::string(1, kBusyMark) + " taken while the load average was above the " +
-                          std::to_string(Cores()) + " cores: other work competed for them, so the figure may be off.");
+                          std::to_string(CoreCount()) +
+                          " cores: other work competed for them, so the figure may be off.");
     }
     Print(text);
 }
 
-void Report::Row(const std::string& what, const std::string& measured, const std::string& reference,
-                 const std::string& ratio, const std::string& goal, const std::string& verdict, double loadAverage) {
-    const bool busy = loadAverage > static_cast<double>(Cores());
+void Report::Row(const std::vector<std::string>& texts, double loadAverage) {
+    const bool busy = loadAverage > static_cast<double>(CoreCount());
     busy_ = busy_ || busy;
-    const std::string lines = TableLines({program_, what, measured, reference, ratio, goal, verdict,
-                                          Printed("%.2f", loadAverage) + (busy ? std::string(1, kBusyMark) : "")});
+    Cells cells;
+    std::copy_n(texts.begin(), std::min(texts.size(), cells.size() - 1), cells.begin());
+    cells.back() = Printed("%.2f", loadAverage) + (busy ? std::string(1, kBusyMark) : "");
+    const std::string lines = TableLines(cells);
     Print(lines);
     AppendToSummary(lines);
 }

@@ -1,7 +1,8 @@
 // The whole-site render with the sample theme, as a whole process, beside xsltproc
 // transforming the same page documents with the same stylesheets (the floor of the
 // transformation work), at 1,000 and 20,000 entries; the render's growth from 1,000 to
-// 8,000 entries; and its peak memory at 20,000 entries.
+// 8,000 entries; and its peak memory at 20,000 entries. The render is single-threaded, as
+// xsltproc is: each comparison runs both sides on one core.
 //
 // Goals: at most 1.25 x xsltproc in wall and in CPU time; 8,000 entries at most 9 x
 // 1,000 (cost growing about linearly with the number of pages); peak memory at 20,000
@@ -11,6 +12,7 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "bench/BenchmarkMain.h"
 #include "bench/SyntheticLog.h"
@@ -101,27 +103,43 @@ Side RenderSide(std::string label, const testing::TempDir& scratch, int entries,
                     {log, scratch.folder() + ("site-" + std::to_string(entries)), PIXTORA_SAMPLE_THEME});
 }
 
+// The numbers of entries of the logs rendered.
+struct Sizes {
+    // Each rendered beside xsltproc; the peak memory is that of the last.
+    std::vector<int> beside;
+    // The render's growth from the smaller to the larger.
+    int larger;
+    int smaller;
+};
+
+// The sizes of the goals, or tiny ones in a quick run.
+Sizes SizesOfThisRun() { return QuickRun() ? Sizes{{20, 50}, 50, 20} : Sizes{{1000, 20000}, 8000, 1000}; }
+
 void CompareWithXsltproc(Report& report, const testing::TempDir& scratch, const std::string& identityTheme,
-                         int entries) {
+                         int entries, bool withMemory) {
     const std::string log = Log(scratch, entries);
     const fs::path documents = scratch.path() / ("documents-" + std::to_string(entries));
     TimeCommand(TaskCommand("render", {log, documents.string(), identityTheme}));
     const fs::path work = scratch.path() / ("xsltproc-" + std::to_string(entries));
     fs::create_directories(work);
 
-    const Comparison render =
-        Compare(RenderSide("ours", scratch, entries, log), CommandSide("xsltproc", XsltprocCommand(documents, work)));
+    const Comparison render = Compare(RenderSide("ours", scratch, entries, log),
+                                      CommandSide("xsltproc", XsltprocCommand(documents, work)), Cores::One);
     const std::string what = "site, " + Thousands(entries) + " entries";
     report.Ratio(what, render, Figure::Wall, 1.25);
     report.Ratio(what, render, Figure::Cpu, 1.25);
-    if (entries == 20000) report.Value(what, render.measured, Figure::Memory, 150);
+    if (withMemory) report.Value(what, render.measured, Figure::Memory, 150);
 }
 
 void Run(Report& report, const testing::TempDir& scratch) {
+    const Sizes sizes = SizesOfThisRun();
     const std::string identityTheme = IdentityTheme(scratch);
-    for (const int entries : {1000, 20000}) CompareWithXsltproc(report, scratch, identityTheme, entries);
-    const Comparison growth = Compare(RenderSide("8,000", scratch, 8000, Log(scratch, 8000)),
-                                      RenderSide("1,000", scratch, 1000, Log(scratch, 1000)));
+    for (const int entries : sizes.beside) {
+        CompareWithXsltproc(report, scratch, identityTheme, entries, entries == sizes.beside.back());
+    }
+    const Side larger = RenderSide(Thousands(sizes.larger), scratch, sizes.larger, Log(scratch, sizes.larger));
+    const Side smaller = RenderSide(Thousands(sizes.smaller), scratch, sizes.smaller, Log(scratch, sizes.smaller));
+    const Comparison growth = Compare(larger, smaller, Cores::One);
     report.Ratio("site", growth, Figure::Wall, 9);
 }
 

@@ -1,11 +1,9 @@
 #include "tests/support/FtpServer.h"
 
 #include <fcntl.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,6 +21,8 @@ namespace {
 
 constexpr int kStartTimeoutMs = 20000;
 constexpr int kAnswerTimeoutMs = 10000;
+// The file descriptor at which the server finds the socket it listens on.
+constexpr int kListeningSocketFd = 3;
 
 // The text of a word the server sent with every byte outside letters and digits as %XX.
 std::string PercentDecoded(const std::string& word) {
@@ -56,7 +56,7 @@ FtpServer::~FtpServer() { Stop(); }
 
 void FtpServer::PointSettingsAt(Settings& settings) const {
     settings.FtpName = host();
-    settings.FtpPort = port_;
+    settings.FtpPort = port();
     settings.FtpUser = user_;
     settings.FtpPassword = password_;
 }
@@ -74,7 +74,7 @@ void FtpServer::Start() {
     const std::string log = (folder_.path() / "server.log").string();
     std::vector<std::string> arguments = {"/usr/bin/python3", PIXTORA_FTP_SERVER_SCRIPT,
                                           "--root", root_.string(),
-                                          "--port", std::to_string(port_),
+                                          "--listen-fd", std::to_string(kListeningSocketFd),
                                           "--user", user_,
                                           "--password", password_};
     for (const std::string& folder : refused_) {
@@ -89,6 +89,7 @@ void FtpServer::Start() {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
     posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, port_.socket(), kListeningSocketFd);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, log.c_str(),
                                      O_WRONLY | O_CREAT | O_APPEND, 0600);
     const int spawned = ::posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
@@ -112,11 +113,10 @@ void FtpServer::Start() {
         Stop();
         throw;
     }
-    if (!ready.starts_with("ready ")) {
+    if (ready != "ready " + std::to_string(port())) {
         Stop();
         throw std::runtime_error("FtpServer: did not start:\n" + LogText());
     }
-    port_ = std::stoi(ready.substr(6));
 }
 
 void FtpServer::Stop() {
@@ -136,6 +136,9 @@ void FtpServer::Stop() {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     pid_ = -1;
+    // The socket the server listened on is still open here: it stops listening but
+    // keeps the port.
+    port_.StopListening();
 }
 
 void FtpServer::RefuseWritesUnder(const std::string& folder) {
@@ -239,18 +242,8 @@ std::vector<std::string> CommandsOf(const std::vector<std::string>& commands,
 }
 
 int UnusedPort() {
-    // The system picks a free port for a socket that then closes without listening.
-    int probe = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    const bool bound = probe >= 0 &&
-                       ::bind(probe, reinterpret_cast<sockaddr*>(&address), length) == 0 &&
-                       ::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length) == 0;
-    CloseFd(probe);
-    if (!bound) throw std::runtime_error("UnusedPort: no socket");
-    return ntohs(address.sin_port);
+    static const HeldPort unused;
+    return unused.port();
 }
 
 }  // namespace pixtora::testing

@@ -9,6 +9,7 @@
 
 #include "platform/FtpClient.h"
 #include "store/Settings.h"
+#include "tests/support/HeldPort.h"
 #include "tests/support/TempDir.h"
 
 namespace pixtora::testing {
@@ -19,8 +20,9 @@ inline constexpr FtpTimeouts kLoopbackTimeouts{std::chrono::seconds(20), std::ch
 
 // A real FTP server on 127.0.0.1 for the tests: Debian's pyftpdlib, run with
 // /usr/bin/python3, serving a fresh temporary folder to one user with a password. It
-// starts on a free port when made and stops when it goes; it also ends by itself when
-// the test process dies.
+// starts on a port the system gives when made and stops when it goes; it also ends by
+// itself when the test process dies. The test keeps the port bound from the start to
+// the end, so no other process can take it while the server is stopped.
 class FtpServer {
 public:
     // How the server fails a client that asks for active mode (PORT, EPRT).
@@ -53,8 +55,9 @@ public:
     const std::filesystem::path& root() const { return root_; }
     // The server's address, "127.0.0.1".
     std::string host() const { return "127.0.0.1"; }
-    // The port; it stays the same over Stop and Start.
-    int port() const { return port_; }
+    // The port; it stays the same over Stop and Start, and while the server is stopped
+    // connections to it are refused.
+    int port() const { return port_.port(); }
     const std::string& user() const { return user_; }
     const std::string& password() const { return password_; }
     // Points the FTP fields of the settings at this server (FtpDir stays as it is).
@@ -108,7 +111,8 @@ private:
     std::filesystem::path root_;
     std::string user_ = "publisher";
     std::string password_ = "Wq9-unseen-passphrase";
-    int port_ = 0;
+    // The server listens on this socket; it stays bound while the server is stopped.
+    HeldPort port_;
     std::vector<std::string> refused_;
     pid_t pid_ = -1;
     bool paused_ = false;
@@ -121,7 +125,9 @@ private:
 std::vector<std::string> CommandsOf(const std::vector<std::string>& commands,
                                     const std::vector<std::string>& verbs);
 
-// A port of 127.0.0.1 on which nothing listens.
+// A port of 127.0.0.1 on which nothing listens: kept bound without listening for as long
+// as the test process runs, so that connections to it are refused and no other process
+// can take it. The same port at every call.
 int UnusedPort();
 
 }  // namespace pixtora::testing

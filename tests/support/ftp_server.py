@@ -1,6 +1,8 @@
 """FTP server for the tests: pyftpdlib serving one folder to one user on 127.0.0.1.
 
-Prints "ready <port>" once it listens. Reads commands from standard input, one a line,
+Listens on the socket it is given (--listen-fd), bound by the test, which keeps it bound
+when the server ends so that the server can start again on the same port. Prints
+"ready <port>" once it listens. Reads commands from standard input, one a line,
 and answers each with one line:
   refuse <folder>   the user may read but no longer write under the folder (a path
                     relative to the root; "." for the root itself): "ok" or "error ..."
@@ -17,7 +19,7 @@ and answers each with one line:
                     "silent" takes them, but the server never connects back
   passive <answer>  from now on EPSV and PASV are answered otherwise: "refuse" answers
                     "550 Permission denied."; "unreachable" names a port on which
-                    nothing listens
+                    nothing listens, bound by the server as long as it runs
 The server ends when standard input closes, so it never outlives the test.
 """
 
@@ -40,11 +42,19 @@ ACTIVE_ANSWERS = ("refuse", "unreachable", "silent")
 PASSIVE_ANSWERS = ("refuse", "unreachable")
 
 
-def unused_port():
-    """A port of 127.0.0.1 on which nothing listens."""
-    with socket.socket() as probe:
-        probe.bind(("127.0.0.1", 0))
-        return probe.getsockname()[1]
+class RefusingPort:
+    """A port of 127.0.0.1 on which nothing listens: bound without listening, so that
+    connections to it are refused, and kept for as long as the server runs, so that no
+    other process can take it meanwhile."""
+
+    held = None
+
+    @classmethod
+    def port(cls):
+        if cls.held is None:
+            cls.held = socket.socket()
+            cls.held.bind(("127.0.0.1", 0))
+        return cls.held.getsockname()[1]
 
 
 class CountingHandler(FTPHandler):
@@ -116,7 +126,7 @@ class CountingHandler(FTPHandler):
         elif answer == "refuse":
             self.respond("550 Permission denied.")
         else:
-            self.respond(naming_port(unused_port()))
+            self.respond(naming_port(RefusingPort.port()))
 
     def ftp_STOR(self, file, mode="w"):
         pretended, self.pretended_active = self.pretended_active, None
@@ -180,7 +190,7 @@ def answer_commands(authorizer, args):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--root", required=True)
-    parser.add_argument("--port", type=int, default=0)
+    parser.add_argument("--listen-fd", type=int, required=True)
     parser.add_argument("--user", required=True)
     parser.add_argument("--password", required=True)
     parser.add_argument("--refuse", action="append", default=[])
@@ -193,7 +203,7 @@ def main():
         refuse_writes(authorizer, args.user, args.root, folder)
 
     CountingHandler.authorizer = authorizer
-    server = FTPServer(("127.0.0.1", args.port), CountingHandler)
+    server = FTPServer(socket.socket(fileno=args.listen_fd), CountingHandler)
     print("ready %d" % server.socket.getsockname()[1], flush=True)
     threading.Thread(target=answer_commands, args=(authorizer, args), daemon=True).start()
     server.serve_forever(handle_exit=True)
