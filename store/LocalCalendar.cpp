@@ -36,10 +36,7 @@ std::int64_t DayNumber(const std::tm& day) {
     return WallClockSeconds({day.tm_year + 1900, day.tm_mon + 1, day.tm_mday, 0, 0, 0}) / kSecondsPerDay;
 }
 
-std::tm FirstDayOfTheRange() {
-    const std::tm first = LocalTimeOf(0);
-    return CalendarDay(first.tm_year + 1900, first.tm_mon + 1, first.tm_mday);
-}
+std::tm FirstDayOfTheRange() { return CalendarDay(1969, 12, 31); }
 
 std::tm LastDayOfTheRange() { return CalendarDay(3000, 12, 31); }
 
@@ -58,9 +55,7 @@ std::optional<DateFields> ReadKey(const std::string& text) {
 
 bool IsLogKey(const std::string& text) {
     const std::optional<DateFields> key = ReadKey(text);
-    if (!key) return false;
-    const std::int64_t day = DayNumber(CalendarDay(key->year, key->month, key->day));
-    return day >= DayNumber(CalendarDay(1969, 12, 31)) && day <= DayNumber(LastDayOfTheRange());
+    return key && IsDayOfTheRange({key->year, key->month, key->day});
 }
 
 std::optional<CalendarDate> DayOfKey(const std::string& text) {

@@ -31,8 +31,9 @@ std::tm CalendarDay(int year, int month, int day);
 // The days from 1970-01-01 to the day of the calendar time (negative before it).
 std::int64_t DayNumber(const std::tm& day);
 
-// The first and the last local day on which a time of the log's range lies: the day of
-// time 0 (1970-01-01, or 1969-12-31 west of Greenwich) and 3000-12-31.
+// The first and the last day that a key of the log can name, in whatever time zone the
+// log was written: 1969-12-31, the day of time 0 west of Greenwich, and 3000-12-31. In a
+// zone east of Greenwich no time of the log's range lies on the first.
 std::tm FirstDayOfTheRange();
 std::tm LastDayOfTheRange();
 
@@ -48,8 +49,7 @@ CTime LastTimeOfTheRange();
 std::optional<DateFields> ReadKey(const std::string& text);
 
 // Whether the text is a key that a log written in some time zone may hold: one that
-// ReadKey reads, on a day from 1969-12-31 (the day of time 0 west of Greenwich) to
-// 3000-12-31.
+// ReadKey reads, on a day of the range.
 bool IsLogKey(const std::string& text);
 
 // The day that a text in the form of the log's keys names in its first ten characters

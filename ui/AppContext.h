@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "store/CalendarDate.h"
 #include "store/DateTime.h"
 #include "store/EntryDatabase.h"
 #include "store/Settings.h"
@@ -13,8 +14,12 @@ class MainFrame;
 // What the main window shares with its panes and commands. MainFrame owns the record,
 // the settings and the database for its whole life; the panes hold a pointer to it.
 struct AppContext {
-    // The date of the entry last added or clicked in the day's list; none until then.
+    // The date of the entry last added or clicked in the day's list; none until then, and
+    // none for an entry whose key this zone has no time of the log's range for.
     std::optional<CTime> currentDate;
+    // The day the key of that entry names, on which the window shows it: also a day this
+    // zone skipped whole, where its date lies on another day, or one it has no time on.
+    std::optional<CalendarDate> currentDay;
     // The open photo log.
     EntryDatabase* database = nullptr;
     // The loaded settings.

@@ -5,12 +5,10 @@
 #include <QSignalBlocker>
 #include <QTextCharFormat>
 #include <QVBoxLayout>
-#include <algorithm>
 #include <ctime>
 #include <optional>
 
 #include "store/LocalCalendar.h"
-#include "store/LocalTime.h"
 #include "ui/EntryEditPane.h"
 #include "ui/ImagePreviewView.h"
 #include "ui/LogImage.h"
@@ -35,17 +33,11 @@ QDate LocalDate(CTime t) {
     return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
 }
 
-CalendarDate DateOf(QDate day) { return {day.year(), day.month(), day.day()}; }
+QDate DateOf(const std::tm& day) { return {day.tm_year + 1900, day.tm_mon + 1, day.tm_mday}; }
 
-// The time the commands take the clicked entry at: its key's own, or where this zone has
-// none for it, the first time of the log's range on its day (time 0 on the day of the
-// epoch).
-std::optional<CTime> EntryTime(const std::string& key, QDate day) {
-    if (const std::optional<CTime> own = TimeFromColumns(key)) return own;
-    const CTime start = std::max<CTime>(FirstInstantOfDay(day.year(), day.month(), day.day()), 0);
-    if (LocalDate(start) != day) return std::nullopt;
-    return start;
-}
+QDate DateOf(const CalendarDate& day) { return {day.year, day.month, day.day}; }
+
+CalendarDate DateOf(QDate day) { return {day.year(), day.month(), day.day()}; }
 
 // The thumbnail named below the database folder, stretched to the list's size; black
 // when the file cannot be read.
@@ -67,8 +59,9 @@ CalendarPane::CalendarPane(AppContext* context, QWidget* parent)
     : QWidget(parent), context_(context), monthCalendar_(new QCalendarWidget(this)), entryList_(new ThumbnailList(this)) {
     monthCalendar_->setObjectName("monthCalendar");
     monthCalendar_->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
-    // Entries cannot be dated before the epoch, so neither can a day to look at.
-    monthCalendar_->setMinimumDate(LocalDate(0));
+    // No key of the log names a day before the first of its range, 31 December 1969, in
+    // whatever zone it was written, so no day to look at lies before it.
+    monthCalendar_->setMinimumDate(DateOf(FirstDayOfTheRange()));
     monthCalendar_->setFixedSize(monthCalendar_->sizeHint());
     ForgetMonthButtonHoverAfterItsMenu(*monthCalendar_);
     entryList_->setObjectName("entryList");
@@ -152,13 +145,12 @@ void CalendarPane::OnEntryClick(QListWidgetItem* item) {
     }
     // The key names the entry's day, also where this zone shows its time on another day
     // (a day the clocks skipped whole) or has no time for it.
-    const std::optional<CalendarDate> keyDay = DayOfKey(text);
-    const QDate day = keyDay ? QDate(keyDay->year, keyDay->month, keyDay->day) : QDate();
-    if (const std::optional<CTime> date = EntryTime(text, day)) context_->currentDate = date;
+    context_->currentDate = TimeFromColumns(text);
+    context_->currentDay = DayOfKey(text);
     previewView_->SetImage(context_->settings->DataBaseDirPath, entry.imageName);
-    if (day.isValid()) {
+    if (context_->currentDay) {
         const QSignalBlocker blocker(monthCalendar_);
-        monthCalendar_->setSelectedDate(day);
+        monthCalendar_->setSelectedDate(DateOf(*context_->currentDay));
     }
     OnGetDayState();
 }
@@ -174,7 +166,7 @@ void CalendarPane::OnGetDayState() {
         context_->database->GetAllActiveDates(DateOf(page.addMonths(offset)), days);
         for (const CalendarDate& day : days) {
             // A date Qt takes for none would clear every day's format.
-            const QDate date(day.year, day.month, day.day);
+            const QDate date = DateOf(day);
             if (date.isValid()) monthCalendar_->setDateTextFormat(date, bold);
         }
     }

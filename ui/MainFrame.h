@@ -76,6 +76,8 @@ private:
     // The calendar pane 240 pixels wide, the preview's lower edge 400 pixels below the
     // top of the window's client area.
     void SetInitialPaneSizes();
+    // Selects and lists the day the current entry's key names.
+    void ShowCurrentDay();
     // DataBaseDirPath + "database.xml".
     std::string DatabasePath() const;
     // The window that owns the dialogs of a command: the active one, else this one.

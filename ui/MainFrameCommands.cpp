@@ -1,8 +1,10 @@
 // The commands of the main window's toolbar.
 
+#include <QDate>
 #include <optional>
 
 #include "import/ImageImporter.h"
+#include "store/LocalCalendar.h"
 #include "ui/AboutDialog.h"
 #include "ui/CalendarPane.h"
 #include "ui/EntryEditPane.h"
@@ -23,7 +25,9 @@ void MainFrame::OnAddEntry() {
     const std::optional<LogEntry> entry = importer.ImportImage(chooser.path(), chooser.fileTitle());
     if (!entry) return;
 
-    calendarPane_->ShowDay(entry->date);
+    appContext_.currentDate = entry->date;
+    appContext_.currentDay = DayOfKey(DateTimeText(entry->date));
+    ShowCurrentDay();
     previewView_->SetImage(settings_->DataBaseDirPath, entry->imageName);
     editPane_->ShowEntry(*entry);
     // Only images from the earliest unpublished date on are uploaded by the next publish;
@@ -34,7 +38,6 @@ void MainFrame::OnAddEntry() {
         settings_->Save();
     }
     EnableSave(true);
-    appContext_.currentDate = entry->date;
 }
 
 void MainFrame::OnSave() {
@@ -45,13 +48,21 @@ void MainFrame::OnSave() {
 }
 
 int MainFrame::OnDeleteEntry() {
-    if (!appContext_.currentDate || !LogMayChange()) return 0;
+    if (!appContext_.currentDay || !LogMayChange()) return 0;
     database_->DeleteEntry(editPane_->entryKey());
     EnableSave(true);
-    calendarPane_->ShowDay(*appContext_.currentDate);
+    ShowCurrentDay();
     editPane_->ClearEntry();
     previewView_->SetImage(settings_->DataBaseDirPath, "");
     return 1;
+}
+
+void MainFrame::ShowCurrentDay() {
+    // The key's own day, where this zone may have no time or show the entry's time on
+    // another day (a day the clocks skipped whole).
+    if (const std::optional<CalendarDate> day = appContext_.currentDay) {
+        calendarPane_->ShowDay(QDate(day->year, day->month, day->day));
+    }
 }
 
 void MainFrame::OnSettings() {

@@ -163,7 +163,9 @@ TEST_F(CalendarTest, AMonthWhoseFirstMidnightWasSkippedStartsOnItsFirst) {
 
 // The grids of the first and last months of the range reach into 1969 and 3001 without
 // a fault: those days are drawn and linked nowhere, and the week whose Sunday lies before
-// the range is named after its first day in it, whose weekly page holds that day.
+// the range is named after its first day in it, 31 December 1969 in every zone (the day
+// of time 0 west of Greenwich), and links to the weekly page of its first day with an
+// entry, as a week across any New Year does.
 TEST_F(CalendarTest, DrawsTheFirstAndLastMonthsOfTheRange) {
     struct Case {
         const char* zone;
@@ -172,12 +174,12 @@ TEST_F(CalendarTest, DrawsTheFirstAndLastMonthsOfTheRange) {
         std::vector<std::string> links;
     } cases[] = {
         {"UTC", "1970-01-01 00:00:00",
-         {"1: 28 29 30 31 1*L 2* 3*", "2: 4* 5* 6* 7* 8* 9* 10*", "3: 11* 12* 13* 14* 15* 16* 17*",
+         {"53: 28 29 30 31 1*L 2* 3*", "2: 4* 5* 6* 7* 8* 9* 10*", "3: 11* 12* 13* 14* 15* 16* 17*",
           "4: 18* 19* 20* 21* 22* 23* 24*", "5: 25* 26* 27* 28* 29* 30* 31*"},
          {"1970/01", "1970/02", "1970/03", "1970/04", "1970/05"}},
         // Time 0 is 01:00 on 1 January 1970 in Berlin, whose midnight lies before the epoch.
         {"Europe/Berlin", "1970-01-01 01:00:00",
-         {"1: 28 29 30 31 1*L 2* 3*", "2: 4* 5* 6* 7* 8* 9* 10*", "3: 11* 12* 13* 14* 15* 16* 17*",
+         {"53: 28 29 30 31 1*L 2* 3*", "2: 4* 5* 6* 7* 8* 9* 10*", "3: 11* 12* 13* 14* 15* 16* 17*",
           "4: 18* 19* 20* 21* 22* 23* 24*", "5: 25* 26* 27* 28* 29* 30* 31*"},
          {"1970/01", "1970/02", "1970/03", "1970/04", "1970/05"}},
         // Time 0 is 19:00 on 31 December 1969 in New York.

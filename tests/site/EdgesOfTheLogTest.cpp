@@ -226,6 +226,47 @@ TEST_F(EdgesOfTheLogTest, AKeyTheZoneCannotHoldIsOnItsPagesAndItsImagesAreQueued
     }
 }
 
+// 31 December 1969 is the first day a key can name: the day of time 0 west of Greenwich.
+// A log written in New York, published in zones where that day has no time of the log's
+// range or only a part of it: its entries are on the index, their day's, week's and
+// month's pages and pages of their own, the calendar and the navigators link them, and
+// nothing is left out of the pages or shown in a box.
+TEST_F(EdgesOfTheLogTest, TheLastDayOf1969IsOnEveryPageInEveryZone) {
+    for (const char* name : {"UTC", "Europe/Berlin", "Asia/Tokyo", "America/New_York"}) {
+        SCOPED_TRACE(name);
+        ScopedTimeZone zone(name);
+        LoadLog({Dated("1969-12-31 23:59:59", "Midnight"), Dated("1969-12-31 20:00:00", "Evening")});
+        progress.lines.clear();
+        boxes.clear();
+        RenderDocuments();
+
+        EXPECT_EQ(Boxes(), std::vector<std::string>{});
+        EXPECT_EQ(std::count_if(progress.lines.begin(), progress.lines.end(),
+                                [](const std::string& line) { return line.rfind("Skipped", 0) == 0; }),
+                  0);
+        const XmlNode index = Page("index.html").documentElement();
+        EXPECT_EQ(EntryTitles(index), (std::vector<std::string>{"Midnight"}));
+        for (const char* page : {"1969-12-31-daily.html", "196912-53.html", "196912m.html"}) {
+            SCOPED_TRACE(page);
+            EXPECT_EQ(EntryTitles(Page(page).documentElement()), (std::vector<std::string>{"Midnight", "Evening"}));
+        }
+        EXPECT_EQ(Page("19691231200000.html").documentElement().selectSingleNode("entry/title")->text(), "Evening");
+        const std::vector<std::string> remote = RemotePaths();
+        for (const char* path : {"1969/12/31/index.html", "1969/53.html", "1969/12/index.html",
+                                 "1969/12/31/200000.html", "1969/12/31/235959.html"}) {
+            EXPECT_EQ(std::count(remote.begin(), remote.end(), path), 1) << path;
+        }
+        const XmlNode calendar = index.selectSingleNode("calendar").value_or(XmlNode());
+        EXPECT_EQ(calendar.selectSingleNode("week[day[@link]]")->attribute("link"), "/photos/1969/53.html");
+        EXPECT_EQ(calendar.selectSingleNode("week/day[@link]")->attribute("number"), "31");
+        EXPECT_EQ(index.selectSingleNode("nav[@type = 'monthly']/file[@type = 'current']/date")->text(), "1969-12-31");
+
+        RenderSampleSite();
+        EXPECT_EQ(LinksToNothing(), std::vector<std::string>{});
+        EXPECT_EQ(Boxes(), std::vector<std::string>{});
+    }
+}
+
 // A log written in New York holds an entry of 31 December 1994, a day Kiritimati
 // skipped whole: published there, it is on the pages of that day, apart from the next.
 TEST_F(EdgesOfTheLogTest, AKeyOnADayTheZoneSkippedIsOnThatDaysPages) {

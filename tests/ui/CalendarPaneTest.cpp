@@ -178,6 +178,29 @@ TEST_F(CalendarPaneTest, TheDayOfAnEntryDated0CanBeChosen) {
     EXPECT_TRUE(messages.messages().empty());
 }
 
+// 31 December 1969 is the first day a key can name, the day of time 0 west of Greenwich.
+// In every zone the calendar shows it bold on the page of January 1970 and a click
+// lists its entry, also where no time of the log lies on that day.
+TEST_F(CalendarPaneTest, TheLastDayOf1969CanBeChosenInEveryZone) {
+    {
+        ScopedTimeZone newYork("America/New_York");
+        WriteLog({MakeEntry("1970-01-20 12:00:00", ""), MakeEntry("1969-12-31 20:00:00", "New Year's Eve")});
+    }
+    for (const char* name : {"UTC", "Europe/Berlin", "Asia/Tokyo", "America/New_York"}) {
+        SCOPED_TRACE(name);
+        ScopedTimeZone zone(name);
+        Start();
+        Find<CalendarPane>("calendarPane").ShowDay(QDate(1970, 1, 20));
+        EXPECT_TRUE(Bold(QDate(1969, 12, 31)));
+        ClickDay(QDate(1969, 12, 31));
+        EXPECT_EQ(Calendar().selectedDate(), QDate(1969, 12, 31));
+        EXPECT_EQ(ListedTexts(), std::vector<std::string>{"1969-12-31 20:00:00"});
+        ClickEntry(0);
+        EXPECT_EQ(Find<QLineEdit>("titleEdit").text(), "New Year's Eve");
+    }
+    EXPECT_TRUE(messages.messages().empty());
+}
+
 // The last day of the log's range lists its entries and shows them bold in every zone,
 // although the end of that day, 3001-01-01 00:00, lies outside the range.
 TEST_F(CalendarPaneTest, TheLastDayOfTheRangeListsItsEntries) {
@@ -274,10 +297,11 @@ TEST_F(CalendarPaneTest, ClickingAnEntryMakesItCurrent) {
 }
 
 
-// A log written in UTC, opened in a zone where one of its keys is no time the log can
-// hold: its day lists it beside the day's other entry and shows bold, and the entry is
-// opened, edited and deleted like any other, all without a box.
+// A log written in one zone, opened in another where one of its keys is no time the log
+// can hold: its day lists it beside the day's other entry and shows bold, and the entry
+// is opened, edited and deleted like any other, all without a box; the day stays shown.
 struct ForeignKeyCase {
+    const char* writtenIn;
     const char* zone;
     const char* foreign;
     const char* other;
@@ -285,23 +309,26 @@ struct ForeignKeyCase {
 
 TEST_F(CalendarPaneTest, AKeyTheZoneCannotHoldIsListedEditedAndDeleted) {
     const ForeignKeyCase cases[] = {
-        {"Europe/Berlin", "1970-01-01 00:30:00", "1970-01-01 12:00:00"},
-        {"America/New_York", "3000-12-31 23:30:00", "3000-12-31 12:00:00"},
+        {"UTC", "Europe/Berlin", "1970-01-01 00:30:00", "1970-01-01 12:00:00"},
+        {"UTC", "America/New_York", "3000-12-31 23:30:00", "3000-12-31 12:00:00"},
+        // Time 3600 in New York; in Berlin no time of the log lies on that day.
+        {"America/New_York", "Europe/Berlin", "1969-12-31 20:00:00", "1969-12-31 19:30:00"},
     };
     for (const ForeignKeyCase& c : cases) {
-        SCOPED_TRACE(c.zone);
+        SCOPED_TRACE(std::string(c.zone) + " " + c.foreign);
         std::filesystem::remove(databaseFolder() + "database.xml");
         {
-            ScopedTimeZone utc("UTC");
+            ScopedTimeZone writer(c.writtenIn);
             WriteLog({MakeEntry(c.foreign, "Foreign"), MakeEntry(c.other, "Other")});
         }
         ScopedTimeZone zone(c.zone);
         Start();
-        Find<CalendarPane>("calendarPane").ShowDay(ParseDateTime(c.other));
+        const QDate day = QDate::fromString(QString::fromLatin1(c.other).left(10), "yyyy-MM-dd");
+        Find<CalendarPane>("calendarPane").ShowDay(day);
         std::vector<std::string> both = {c.foreign, c.other};
         std::sort(both.rbegin(), both.rend());
         EXPECT_EQ(ListedTexts(), both);
-        const QDate day = QDate::fromString(QString::fromLatin1(c.other).left(10), "yyyy-MM-dd");
+        EXPECT_EQ(Calendar().selectedDate(), day);
         EXPECT_TRUE(Bold(day));
 
         const int foreign = both[0] == c.foreign ? 0 : 1;
@@ -319,13 +346,14 @@ TEST_F(CalendarPaneTest, AKeyTheZoneCannotHoldIsListedEditedAndDeleted) {
         Click("saveAction");
         Click("deleteAction");
         EXPECT_EQ(ListedTexts(), std::vector<std::string>{c.other});
+        EXPECT_EQ(Calendar().selectedDate(), day);
         EXPECT_TRUE(messages.messages().empty());
     }
 }
 
 // A log written in New York holds an entry on a day that the zone it is opened in
 // skipped whole. That day lists it and shows bold, the next day lists only its own
-// entries, and the entry is opened, edited and deleted.
+// entries, and the entry is opened, edited and deleted, after which its day stays shown.
 struct SkippedDayCase {
     const char* zone;
     QDate skipped;
@@ -367,10 +395,12 @@ TEST_F(CalendarPaneTest, AnEntryOnADayTheZoneSkippedIsListedOnThatDayEditedAndDe
         QTest::keyClicks(&title, "Skipped, edited");
         ClickEntry(0);
         EXPECT_EQ(title.text(), "Skipped, edited");
+        // The day stays shown, although this zone has no time on it.
         Click("deleteAction");
-        ClickDay(c.skipped);
+        EXPECT_EQ(Calendar().selectedDate(), c.skipped);
         EXPECT_TRUE(ListedTexts().empty());
         EXPECT_FALSE(Bold(c.skipped));
+        EXPECT_TRUE(Find<QLineEdit>("titleEdit").text().isEmpty());
         EXPECT_TRUE(messages.messages().empty());
     }
 }
