@@ -1,0 +1,137 @@
+#include "import/DrawingBytes.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <optional>
+#include <string_view>
+
+#include "import/JpegSegments.h"
+
+namespace pixtora {
+namespace {
+
+// Moves the pieces kept to the front of the bytes, in their order.
+class Compaction {
+public:
+    explicit Compaction(unsigned char* bytes) : bytes_(bytes) {}
+
+    // Keeps count bytes from offset, which lies at or after everything kept so far.
+    void Keep(std::size_t offset, std::size_t count) {
+        if (offset != kept_) std::memmove(bytes_ + kept_, bytes_ + offset, count);
+        kept_ += count;
+    }
+
+    std::size_t Kept() const { return kept_; }
+
+private:
+    unsigned char* bytes_;
+    std::size_t kept_ = 0;
+};
+
+std::uint32_t BigEndian32(const unsigned char* bytes) {
+    return static_cast<std::uint32_t>(bytes[0]) << 24 | static_cast<std::uint32_t>(bytes[1]) << 16 |
+           static_cast<std::uint32_t>(bytes[2]) << 8 | bytes[3];
+}
+
+bool KeepsJpegSegment(const JpegSegment& segment) {
+    constexpr unsigned char kApp0 = 0xE0;
+    constexpr unsigned char kApp2 = 0xE2;
+    constexpr unsigned char kApp14 = 0xEE;
+    constexpr unsigned char kComment = 0xFE;
+    using namespace std::string_view_literals;
+    if (segment.marker == kApp2) return segment.content.starts_with("ICC_PROFILE\0"sv);
+    const bool application = segment.marker >= kApp0 && segment.marker <= 0xEF;
+    if (application) return segment.marker == kApp0 || segment.marker == kApp14;
+    return segment.marker != kComment;
+}
+
+std::size_t KeepJpegDrawing(unsigned char* bytes, std::size_t size) {
+    Compaction compaction(bytes);
+    ForEachJpegSegment(std::string_view(reinterpret_cast<const char*>(bytes), size), [&](const JpegSegment& segment) {
+        if (KeepsJpegSegment(segment)) compaction.Keep(segment.start, segment.length + segment.followingLength);
+        return true;
+    });
+    return compaction.Kept();
+}
+
+std::size_t KeepPngDrawing(unsigned char* bytes, std::size_t size) {
+    constexpr std::size_t kSignature = 8;
+    // Length, type, and the CRC after the data.
+    constexpr std::size_t kChunkFrame = 12;
+    static constexpr std::array<std::string_view, 9> kDrawing{"IHDR", "PLTE", "IDAT", "IEND", "tRNS",
+                                                              "gAMA", "cHRM", "sRGB", "iCCP"};
+    Compaction compaction(bytes);
+    compaction.Keep(0, std::min(size, kSignature));
+    std::size_t offset = kSignature;
+    while (offset + kChunkFrame <= size) {
+        const std::uint64_t length = BigEndian32(bytes + offset);
+        if (length > size - offset - kChunkFrame) break;
+        const std::string_view type(reinterpret_cast<const char*>(bytes) + offset + 4, 4);
+        const std::size_t whole = static_cast<std::size_t>(length) + kChunkFrame;
+        if (std::find(kDrawing.begin(), kDrawing.end(), type) != kDrawing.end()) compaction.Keep(offset, whole);
+        offset += whole;
+        if (type == "IEND") return compaction.Kept();
+    }
+    compaction.Keep(offset, size - offset);
+    return compaction.Kept();
+}
+
+// The bytes of the colour table whose presence and size the flags of a GIF's screen or
+// picture descriptor give.
+std::size_t GifColourTableBytes(unsigned char flags) { return (flags & 0x80) != 0 ? 3u << ((flags & 7) + 1) : 0; }
+
+// Where the data sub-blocks that start at offset end (after their empty block), or
+// nothing when the bytes stop first.
+std::optional<std::size_t> GifSubBlocksEnd(const unsigned char* bytes, std::size_t size, std::size_t offset) {
+    while (offset < size) {
+        const std::size_t count = bytes[offset];
+        offset += 1 + count;
+        if (count == 0) return offset;
+    }
+    return std::nullopt;
+}
+
+std::size_t KeepGifDrawing(unsigned char* bytes, std::size_t size) {
+    // Signature and version (6), logical screen descriptor (7), global colour table.
+    constexpr std::size_t kScreen = 13;
+    constexpr unsigned char kExtension = 0x21;
+    constexpr unsigned char kGraphicControl = 0xF9;
+    constexpr unsigned char kPicture = 0x2C;
+    // Separator, position, size and flags of a picture.
+    constexpr std::size_t kPictureDescriptor = 10;
+    if (size < kScreen) return size;
+    Compaction compaction(bytes);
+    std::size_t offset = kScreen + GifColourTableBytes(bytes[10]);
+    compaction.Keep(0, std::min(offset, size));
+    while (offset + 2 <= size && bytes[offset] == kExtension) {
+        const std::optional<std::size_t> end = GifSubBlocksEnd(bytes, size, offset + 2);
+        if (!end) break;
+        if (bytes[offset + 1] == kGraphicControl) compaction.Keep(offset, *end - offset);
+        offset = *end;
+    }
+    if (offset + kPictureDescriptor < size && bytes[offset] == kPicture) {
+        // The descriptor, the local colour table, the LZW code size and the data.
+        const std::size_t data = offset + kPictureDescriptor + GifColourTableBytes(bytes[offset + 9]) + 1;
+        if (const std::optional<std::size_t> end = GifSubBlocksEnd(bytes, size, data)) {
+            compaction.Keep(offset, *end - offset);
+            return compaction.Kept();
+        }
+    }
+    compaction.Keep(std::min(offset, size), size - std::min(offset, size));
+    return compaction.Kept();
+}
+
+}  // namespace
+
+bool KeepsOnlyDrawing(const std::string& format) { return format == "JPEG" || format == "PNG" || format == "GIF"; }
+
+std::size_t KeepOnlyDrawing(unsigned char* bytes, std::size_t size, const std::string& format) {
+    if (format == "JPEG") return KeepJpegDrawing(bytes, size);
+    if (format == "PNG") return KeepPngDrawing(bytes, size);
+    if (format == "GIF") return KeepGifDrawing(bytes, size);
+    return size;
+}
+
+}  // namespace pixtora
