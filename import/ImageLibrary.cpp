@@ -42,9 +42,9 @@ void InitializeImageLibrary() {
     MagickCore::SetMagickResourceLimit(MagickCore::MapResource, kMapBytes);
     MagickCore::SetMagickResourceLimit(MagickCore::DiskResource, kDiskBytes);
     // No time limit: the library counts it from the first picture the process touches
-    // and ends the whole process when it runs out, which would close the program with
-    // its unsaved changes. The work of one photo is bounded by its size instead, which
-    // Photo checks against these limits before anything is decoded.
+    // and ends the whole process when it runs out. The work of one photo is bounded by
+    // what Photo judges before anything is decoded, and its time by the process the
+    // import makes its images in (PhotoImagesApart.h).
 }
 
 bool WithinImageLimits(std::size_t width, std::size_t height) {

@@ -11,6 +11,7 @@
 #include "tests/import/ImportFixture.h"
 #include "tests/import/PeakMemory.h"
 #include "tests/import/TestPhotos.h"
+#include "tests/support/ScopedFileSizeLimit.h"
 
 namespace pixtora {
 namespace {
@@ -248,6 +249,62 @@ TEST_F(ImportImageTest, MainImageThatCannotBeWrittenLeavesNoThumbnailAndNoEntry)
                             "SaveMainImageToFile Exception", MessageIcon::Warning};
     EXPECT_EQ(boxes.messages(), std::vector<Message>{unwritten});
     EXPECT_FALSE(std::filesystem::exists(InDatabase("2006/01/15/140327t_photo.jpg")));
+    EXPECT_TRUE(database.document().selectNodes("log/entry").value().empty());
+}
+
+// A picture 3000 pixels wide and one high fits a main image 500 pixels wide at no height.
+TEST_F(ImportImageTest, PhotoOfWhichNoImageCanBeMadeIsRefusedBeforeTheDateIsAsked) {
+    const std::string path = WritePhoto("sliver.jpg", PlainJpeg(3000, 1));
+    EXPECT_FALSE(importer.ImportImage(path, "sliver.jpg"));
+    const Message noMainImage{"No image can be made to fit into 500x0 pixels", "SaveMainImageToFile Exception",
+                              MessageIcon::Warning};
+    EXPECT_EQ(boxes.messages(), std::vector<Message>{noMainImage});
+
+    boxes.clear();
+    settings.ThumbImageWidth = 0;
+    const std::string photo = WritePhoto("photo.jpg", Encode(GradientPhoto(400, 300), "JPEG"));
+    EXPECT_FALSE(importer.ImportImage(photo, "photo.jpg"));
+    const Message noThumbnail{"Unable to make the thumbnail of the photo \"" + photo + "\". No entry was added.",
+                              "Insert Image", MessageIcon::Warning};
+    EXPECT_EQ(boxes.messages(), std::vector<Message>{noThumbnail});
+
+    EXPECT_TRUE(chooser.offered.empty());
+    EXPECT_TRUE(std::filesystem::is_empty(settings.DataBaseDirPath));
+    EXPECT_TRUE(database.document().selectNodes("log/entry").value().empty());
+}
+
+TEST_F(ImportImageTest, ThumbnailThatCannotBeWrittenLeavesNoMainImageAndNoEntry) {
+    chooser.answer = ParseDateTime("2006-01-15 14:03:27");
+    // A folder where the thumbnail is to go.
+    std::filesystem::create_directories(InDatabase("2006/01/15/140327t_photo.jpg"));
+    WriteFile(InDatabase("2006/01/15/earlier.jpg"), "kept");
+
+    EXPECT_FALSE(importer.ImportImage(WritePhoto("photo.jpg", Encode(GradientPhoto(400, 300), "JPEG")), "photo.jpg"));
+
+    const Message unwritten{"Unable to write the image file " + InDatabase("2006/01/15/140327t_photo.jpg") +
+                                ". No entry was added.",
+                            "Insert Image", MessageIcon::Warning};
+    EXPECT_EQ(boxes.messages(), std::vector<Message>{unwritten});
+    EXPECT_FALSE(std::filesystem::exists(InDatabase("2006/01/15/140327_photo.jpg")));
+    // The day's folder was there before the import: it stays, with what it held.
+    EXPECT_EQ(ReadFile(InDatabase("2006/01/15/earlier.jpg")), "kept");
+    EXPECT_TRUE(database.document().selectNodes("log/entry").value().empty());
+}
+
+// The disk is full: not even the main image can be written.
+TEST_F(ImportImageTest, FailedImportRemovesTheFoldersItMade) {
+    chooser.answer = ParseDateTime("2006-01-15 14:03:27");
+    std::filesystem::create_directories(InDatabase("2006"));
+    const std::string photo = WritePhoto("photo.jpg", Encode(GradientPhoto(400, 300), "JPEG"));
+    {
+        const testing::ScopedFileSizeLimit full(100);
+        EXPECT_FALSE(importer.ImportImage(photo, "photo.jpg"));
+    }
+    const Message unwritten{"Unable to write the image file " + InDatabase("2006/01/15/140327_photo.jpg"),
+                            "SaveMainImageToFile Exception", MessageIcon::Warning};
+    EXPECT_EQ(boxes.messages(), std::vector<Message>{unwritten});
+    EXPECT_TRUE(std::filesystem::is_directory(InDatabase("2006")));
+    EXPECT_TRUE(std::filesystem::is_empty(InDatabase("2006")));
     EXPECT_TRUE(database.document().selectNodes("log/entry").value().empty());
 }
 
