@@ -1,9 +1,10 @@
 #include "import/DrawingBytes.h"
 
+#include <zlib.h>
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <cstring>
 #include <optional>
 #include <string_view>
 
@@ -12,27 +13,13 @@
 namespace pixtora {
 namespace {
 
-// Moves the pieces kept to the front of the bytes, in their order.
-class Compaction {
-public:
-    explicit Compaction(unsigned char* bytes) : bytes_(bytes) {}
-
-    // Keeps count bytes from offset, which lies at or after everything kept so far.
-    void Keep(std::size_t offset, std::size_t count) {
-        if (offset != kept_) std::memmove(bytes_ + kept_, bytes_ + offset, count);
-        kept_ += count;
-    }
-
-    std::size_t Kept() const { return kept_; }
-
-private:
-    unsigned char* bytes_;
-    std::size_t kept_ = 0;
-};
-
 std::uint32_t BigEndian32(const unsigned char* bytes) {
     return static_cast<std::uint32_t>(bytes[0]) << 24 | static_cast<std::uint32_t>(bytes[1]) << 16 |
            static_cast<std::uint32_t>(bytes[2]) << 8 | bytes[3];
+}
+
+void PutBigEndian32(unsigned char* bytes, std::uint32_t number) {
+    for (int i = 0; i < 4; ++i) bytes[i] = static_cast<unsigned char>(number >> (24 - 8 * i));
 }
 
 bool KeepsJpegSegment(const JpegSegment& segment) {
@@ -48,12 +35,16 @@ bool KeepsJpegSegment(const JpegSegment& segment) {
 }
 
 std::size_t KeepJpegDrawing(unsigned char* bytes, std::size_t size) {
-    Compaction compaction(bytes);
+    // A segment's length field counts its content, whatever the marker: a DNL segment
+    // of that length is passed over like the segment it replaces.
+    constexpr unsigned char kNumberOfLines = 0xDC;
+    std::size_t end = size;
     ForEachJpegSegment(std::string_view(reinterpret_cast<const char*>(bytes), size), [&](const JpegSegment& segment) {
-        if (KeepsJpegSegment(segment)) compaction.Keep(segment.start, segment.length + segment.followingLength);
+        if (!KeepsJpegSegment(segment)) bytes[segment.start + 1] = kNumberOfLines;
+        end = segment.start + segment.length + segment.followingLength;
         return true;
     });
-    return compaction.Kept();
+    return end;
 }
 
 std::size_t KeepPngDrawing(unsigned char* bytes, std::size_t size) {
@@ -62,20 +53,23 @@ std::size_t KeepPngDrawing(unsigned char* bytes, std::size_t size) {
     constexpr std::size_t kChunkFrame = 12;
     static constexpr std::array<std::string_view, 9> kDrawing{"IHDR", "PLTE", "IDAT", "IEND", "tRNS",
                                                               "gAMA", "cHRM", "sRGB", "iCCP"};
-    Compaction compaction(bytes);
-    compaction.Keep(0, std::min(size, kSignature));
+    // Ancillary, private, of the reserved form and safe to copy: a chunk decoders skip.
+    constexpr std::string_view kSkipped = "drOp";
     std::size_t offset = kSignature;
     while (offset + kChunkFrame <= size) {
         const std::uint64_t length = BigEndian32(bytes + offset);
         if (length > size - offset - kChunkFrame) break;
-        const std::string_view type(reinterpret_cast<const char*>(bytes) + offset + 4, 4);
-        const std::size_t whole = static_cast<std::size_t>(length) + kChunkFrame;
-        if (std::find(kDrawing.begin(), kDrawing.end(), type) != kDrawing.end()) compaction.Keep(offset, whole);
-        offset += whole;
-        if (type == "IEND") return compaction.Kept();
+        unsigned char* type = bytes + offset + 4;
+        const std::string_view name(reinterpret_cast<const char*>(type), 4);
+        if (name == "IEND") return offset + kChunkFrame;
+        if (std::find(kDrawing.begin(), kDrawing.end(), name) == kDrawing.end()) {
+            std::copy(kSkipped.begin(), kSkipped.end(), type);
+            const auto crc = ::crc32(0, type, static_cast<uInt>(4 + length));
+            PutBigEndian32(type + 4 + length, static_cast<std::uint32_t>(crc));
+        }
+        offset += static_cast<std::size_t>(length) + kChunkFrame;
     }
-    compaction.Keep(offset, size - offset);
-    return compaction.Kept();
+    return size;
 }
 
 // The bytes of the colour table whose presence and size the flags of a GIF's screen or
@@ -98,29 +92,25 @@ std::size_t KeepGifDrawing(unsigned char* bytes, std::size_t size) {
     constexpr std::size_t kScreen = 13;
     constexpr unsigned char kExtension = 0x21;
     constexpr unsigned char kGraphicControl = 0xF9;
+    // No kind of extension block: decoders pass over its sub-blocks.
+    constexpr unsigned char kUnknown = 0x00;
     constexpr unsigned char kPicture = 0x2C;
     // Separator, position, size and flags of a picture.
     constexpr std::size_t kPictureDescriptor = 10;
     if (size < kScreen) return size;
-    Compaction compaction(bytes);
     std::size_t offset = kScreen + GifColourTableBytes(bytes[10]);
-    compaction.Keep(0, std::min(offset, size));
     while (offset + 2 <= size && bytes[offset] == kExtension) {
         const std::optional<std::size_t> end = GifSubBlocksEnd(bytes, size, offset + 2);
-        if (!end) break;
-        if (bytes[offset + 1] == kGraphicControl) compaction.Keep(offset, *end - offset);
+        if (!end) return size;
+        if (bytes[offset + 1] != kGraphicControl) bytes[offset + 1] = kUnknown;
         offset = *end;
     }
     if (offset + kPictureDescriptor < size && bytes[offset] == kPicture) {
         // The descriptor, the local colour table, the LZW code size and the data.
         const std::size_t data = offset + kPictureDescriptor + GifColourTableBytes(bytes[offset + 9]) + 1;
-        if (const std::optional<std::size_t> end = GifSubBlocksEnd(bytes, size, data)) {
-            compaction.Keep(offset, *end - offset);
-            return compaction.Kept();
-        }
+        if (const std::optional<std::size_t> end = GifSubBlocksEnd(bytes, size, data)) return *end;
     }
-    compaction.Keep(std::min(offset, size), size - std::min(offset, size));
-    return compaction.Kept();
+    return size;
 }
 
 }  // namespace

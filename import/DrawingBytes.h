@@ -13,18 +13,22 @@ namespace pixtora {
 // True for the formats whose bytes KeepOnlyDrawing pares down: JPEG, PNG and GIF.
 bool KeepsOnlyDrawing(const std::string& format);
 
-// Pares down, in place, the first size bytes of a photo file of the format
-// (ImageFormats.h) to what draws its first picture, and returns how many are left:
-// - JPEG: every segment but comments and the application segments other than JFIF
-//   (APP0), the colour profile (APP2 "ICC_PROFILE") and Adobe's colour transform
-//   (APP14); nothing after the end of image.
-// - PNG: the header, palette, transparency, picture data and end chunks and those that
-//   tell its colours (gAMA, cHRM, sRGB, iCCP); no text (tEXt, zTXt, iTXt), EXIF or
-//   other chunk, and nothing after the end chunk.
-// - GIF: the screen and its colours, the first picture and the graphic control block
-//   before it (its transparency); no comment, application or text block.
-// Bytes that do not follow the format's structure are left in from there on, for the
-// decoder to find the damage. Other formats are left whole.
+// Pares down, in place, the size bytes of a photo file of the format (ImageFormats.h) to
+// what draws its first picture, and returns how many of them the decoder is handed. The
+// parts it need not read are relabelled, in the bytes of their labels only, as parts
+// that every decoder passes over unread; what follows the first picture is cut off.
+// - JPEG: comments and the application segments other than JFIF (APP0), the colour
+//   profile (APP2 "ICC_PROFILE") and Adobe's colour transform (APP14) become segments
+//   of a number of lines (DNL), which decoders skip; cut after the end of image.
+// - PNG: every chunk but the header, palette, transparency, picture data and end and
+//   those that tell its colours (gAMA, cHRM, sRGB, iCCP), so all text (tEXt, zTXt,
+//   iTXt) and EXIF, becomes a private ancillary chunk "drOp", its CRC made anew; cut
+//   after the end chunk.
+// - GIF: comment, application and plain text blocks become blocks of an unknown kind;
+//   the screen, its colours, graphic control blocks and the first picture stay; cut
+//   after the first picture.
+// Bytes that do not follow the format's structure are left as they are from there on,
+// for the decoder to find the damage. Other formats are left whole.
 std::size_t KeepOnlyDrawing(unsigned char* bytes, std::size_t size, const std::string& format);
 
 }  // namespace pixtora

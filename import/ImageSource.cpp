@@ -1,6 +1,7 @@
 #include "import/ImageSource.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,21 +26,6 @@ std::string FileStart(std::FILE* file, std::size_t count) {
     bytes.resize(std::fread(bytes.data(), 1, count, file));
     std::rewind(file);
     return bytes;
-}
-
-// The bytes of the whole file pared down to what draws the picture, held by a blob.
-Magick::Blob DrawingBlob(std::FILE* file, const std::string& format, const std::string& path) {
-    struct stat about {};
-    if (::fstat(::fileno(file), &about) != 0) throw std::runtime_error("Unable to read the image file " + path);
-    const auto size = static_cast<std::size_t>(about.st_size);
-    std::unique_ptr<unsigned char[]> bytes(new unsigned char[std::max<std::size_t>(size, 1)]);
-    std::rewind(file);
-    const std::size_t read = std::fread(bytes.get(), 1, size, file);
-    std::rewind(file);
-    const std::size_t kept = KeepOnlyDrawing(bytes.get(), read, format);
-    Magick::Blob blob;
-    blob.updateNoCopy(bytes.release(), kept, Magick::Blob::NewAllocator);
-    return blob;
 }
 
 // Takes the warnings the library threw while reading image: refuses the image when
@@ -72,11 +58,17 @@ ImageSource::ImageSource(InputFile file, const std::string& path) : file_(std::m
     const std::optional<std::string> format = DetectImageFormat(FileStart(file_.get(), kSignatureBytes));
     if (!format) throw std::runtime_error("Not a JPEG, GIF, PNG, BMP or TIFF image: " + path);
     format_ = *format;
-    if (KeepsOnlyDrawing(format_)) bytes_ = DrawingBlob(file_.get(), format_, path);
-}
-
-std::string_view ImageSource::bytes() const {
-    return std::string_view(static_cast<const char*>(bytes_.data()), bytes_.length());
+    if (!KeepsOnlyDrawing(format_)) return;
+    // Mapped privately: pared down in place, the photo itself stays as it is, and only
+    // the pages where a label changes are copied.
+    struct stat about {};
+    if (::fstat(::fileno(file_.get()), &about) != 0) throw std::runtime_error("Unable to read the image file " + path);
+    const auto size = static_cast<std::size_t>(about.st_size);
+    void* mapped = size == 0 ? MAP_FAILED
+                             : ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE, ::fileno(file_.get()), 0);
+    if (mapped == MAP_FAILED) throw std::runtime_error("Unable to read the image file " + path);
+    mapped_ = std::unique_ptr<unsigned char, Unmapper>(static_cast<unsigned char*>(mapped), Unmapper{size});
+    drawingSize_ = KeepOnlyDrawing(mapped_.get(), size, format_);
 }
 
 std::string ImageSource::Start(std::size_t count) const {
@@ -94,15 +86,13 @@ void ImageSource::ReadInto(Magick::Image& image, bool headerOnly) const {
     }
     const bool fromFile = !KeepsOnlyDrawing(format_);
     try {
-        if (fromFile) {
+        image.magick(format_);
+        if (!fromFile) {
+            ReadBytesInto(image, headerOnly);
+        } else {
             std::rewind(file_.get());
             image.imageInfo()->file = file_.get();
-        }
-        image.magick(format_);
-        if (headerOnly) {
-            fromFile ? image.ping(format_ + ":") : image.ping(bytes_);
-        } else {
-            fromFile ? image.read(format_ + ":") : image.read(bytes_);
+            headerOnly ? image.ping(format_ + ":") : image.read(format_ + ":");
         }
     } catch (const Magick::Warning& warning) {
         image.imageInfo()->file = nullptr;
@@ -113,5 +103,30 @@ void ImageSource::ReadInto(Magick::Image& image, bool headerOnly) const {
     }
     image.imageInfo()->file = nullptr;
 }
+
+void ImageSource::ReadBytesInto(Magick::Image& image, bool headerOnly) const {
+    // The library's own calls, since its object interface reads only bytes it copies.
+    MagickCore::ExceptionInfo* exception = MagickCore::AcquireExceptionInfo();
+    const std::string_view drawing = bytes();
+    MagickCore::Image* read = headerOnly
+                                  ? MagickCore::PingBlob(image.imageInfo(), drawing.data(), drawing.size(), exception)
+                                  : MagickCore::BlobToImage(image.imageInfo(), drawing.data(), drawing.size(), exception);
+    // Only the first frame was asked for.
+    if (read != nullptr && read->next != nullptr) {
+        MagickCore::DestroyImageList(MagickCore::SplitImageList(read));
+    }
+    if (read == nullptr && exception->severity == MagickCore::UndefinedException) {
+        MagickCore::DestroyExceptionInfo(exception);
+        throw std::runtime_error("No image was read from the image file " + path_);
+    }
+    if (read != nullptr) image.replaceImage(read);
+    // As the object interface does: what it throws it has released.
+    Magick::throwException(exception, image.quiet());
+    MagickCore::DestroyExceptionInfo(exception);
+    // The readers leave their warnings with the image they read.
+    image.throwImageException();
+}
+
+void ImageSource::Unmapper::operator()(unsigned char* bytes) const { ::munmap(bytes, size); }
 
 }  // namespace pixtora

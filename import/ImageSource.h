@@ -22,21 +22,25 @@ InputFile OpenForReading(const std::string& path);
 
 // A photo file as the image library reads it: in the format its signature shows
 // (ImageFormats.h), never guessed and never taken from the file's name, so that neither
-// can make the library run a script, a delegate program or a printer. Of a JPEG, PNG or
-// GIF the library is handed only what draws the picture (DrawingBytes.h), read into
-// memory once; a TIFF or BMP, which it reads by seeking, it reads from the open file,
-// without the EXIF and GPS items of a TIFF. Movable, not copyable.
+// can make the library run a script, a delegate program or a printer. A JPEG, PNG or GIF
+// is mapped into memory privately, pared down there to what draws its picture
+// (DrawingBytes.h); a TIFF or BMP, which the library reads by seeking, it reads from the
+// open file, without the EXIF and GPS items of a TIFF. Not copyable.
 class ImageSource {
 public:
     // The photo in the open file at path; refused with std::runtime_error naming path
     // when it is of no format the import reads or cannot be read.
     ImageSource(InputFile file, const std::string& path);
+    ImageSource(const ImageSource&) = delete;
+    ImageSource& operator=(const ImageSource&) = delete;
 
     // The format by ImageMagick's name.
     const std::string& format() const { return format_; }
 
     // What the library is handed of a JPEG, PNG or GIF; empty for the other formats.
-    std::string_view bytes() const;
+    std::string_view bytes() const {
+        return std::string_view(reinterpret_cast<const char*>(mapped_.get()), drawingSize_);
+    }
 
     // Up to count bytes from the start of what the library reads.
     std::string Start(std::size_t count) const;
@@ -49,10 +53,20 @@ public:
     void ReadInto(Magick::Image& image, bool headerOnly) const;
 
 private:
+    // Unmaps a file's mapping of size bytes.
+    struct Unmapper {
+        std::size_t size;
+        void operator()(unsigned char* bytes) const;
+    };
+
+    // Makes the library read from the bytes.
+    void ReadBytesInto(Magick::Image& image, bool headerOnly) const;
+
     InputFile file_;
     std::string path_;
     std::string format_;
-    Magick::Blob bytes_;
+    std::unique_ptr<unsigned char, Unmapper> mapped_;
+    std::size_t drawingSize_ = 0;
 };
 
 }  // namespace pixtora

@@ -58,20 +58,24 @@ void EndCopy(MagickCore::ExceptionType, const char* reason, const char* descript
     ::_exit(WriteAll(answer, images) ? 0 : 1);
 }
 
-// Reads what the copy hands over until it closes its end or the time is up; false when
-// the time ran out first.
-bool ReadAnswer(int answer, std::chrono::steady_clock::time_point deadline, std::string& received) {
+// How the reading of what the copy hands over ended.
+enum class Answer { Whole, OutOfTime, Unreadable };
+
+// Reads what the copy hands over until it closes its end, the time is up, or the pipe
+// cannot be read.
+Answer ReadAnswer(int answer, std::chrono::steady_clock::time_point deadline, std::string& received) {
     char buffer[1 << 16];
     while (true) {
         const auto left =
             std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
-        if (left <= 0) return false;
+        if (left <= 0) return Answer::OutOfTime;
         pollfd ready{answer, POLLIN, 0};
         const int count = ::poll(&ready, 1, static_cast<int>(std::min<long long>(left, INT32_MAX)));
-        if (count < 0 && errno != EINTR) return true;
+        if (count < 0 && errno != EINTR) return Answer::Unreadable;
         if (count <= 0) continue;
         const ssize_t read = ::read(answer, buffer, sizeof buffer);
-        if (read == 0 || (read < 0 && errno != EINTR)) return true;
+        if (read == 0) return Answer::Whole;
+        if (read < 0 && errno != EINTR) return Answer::Unreadable;
         if (read > 0) received.append(buffer, static_cast<std::size_t>(read));
     }
 }
@@ -103,19 +107,22 @@ PhotoImages MakePhotoImagesApart(const std::string& path, const std::string& fil
         return Interrupted("the image library could not be started");
     }
     std::string received;
-    const bool inTime = ReadAnswer(answer[0], deadline, received);
+    const Answer answered = ReadAnswer(answer[0], deadline, received);
     ::close(answer[0]);
-    if (!inTime) ::kill(copy, SIGKILL);
+    // A copy that is still running is of no more use.
+    if (answered != Answer::Whole) ::kill(copy, SIGKILL);
     int status = 0;
     while (::waitpid(copy, &status, 0) < 0 && errno == EINTR) {
     }
 
-    if (!inTime) {
+    if (answered == Answer::OutOfTime) {
         const auto seconds = std::chrono::duration_cast<std::chrono::duration<double>>(bounds.time).count();
         char text[100];
         std::snprintf(text, sizeof text, "the image library took more than %g seconds over it", seconds);
         return Interrupted(text);
     }
+    const std::string noImages = "the image library ended without its images";
+    if (answered == Answer::Unreadable) return Interrupted(noImages);
     if (WIFSIGNALED(status)) {
         return Interrupted("it stopped the image library (signal " + std::to_string(WTERMSIG(status)) + ", " +
                            ::strsignal(WTERMSIG(status)) + ")");
@@ -124,7 +131,7 @@ PhotoImages MakePhotoImagesApart(const std::string& path, const std::string& fil
         return Interrupted("it stopped the image library (status " + std::to_string(WEXITSTATUS(status)) + ")");
     }
     std::optional<PhotoImages> images = ParsePhotoImages(received);
-    if (!images) return Interrupted("the image library ended without its images");
+    if (!images) return Interrupted(noImages);
     return std::move(*images);
 }
 

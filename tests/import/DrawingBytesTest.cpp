@@ -1,5 +1,5 @@
-// What the image decoder is handed of a photo: what draws its picture, nothing of its
-// metadata, the same picture.
+// What the image decoder is handed of a photo: what draws its picture, its metadata
+// relabelled as parts that decoders pass over, the same picture.
 
 #include <gtest/gtest.h>
 
@@ -77,6 +77,8 @@ TEST(DrawingBytes, JpegKeepsTheSegmentsThatDrawAndTheColourProfile) {
                                  [&](const std::string& m) { return m.rfind(marker, 0) == 0; }))
             << marker << " in " << ::testing::PrintToString(markers);
     }
+    EXPECT_TRUE(Has(markers, "DC Exif"));
+    EXPECT_TRUE(Has(markers, "DC Photoshop 3"));
     EXPECT_EQ(markers.back(), "D9");
     EXPECT_TRUE(pared.ends_with("\xFF\xD9"));
     EXPECT_EQ(Pixels(pared, "JPEG"), Pixels(plain, "JPEG"));
@@ -117,11 +119,13 @@ TEST(DrawingBytes, GifKeepsItsFirstPictureWithoutCommentsOrApplicationBlocks) {
 
     const std::string pared = Pared(photo, "GIF");
 
-    EXPECT_EQ(pared.find("NETSCAPE2.0"), std::string::npos);
-    EXPECT_EQ(pared.find("a comment"), std::string::npos);
+    // The loop count's block, labelled 0xFF as an application's before.
+    ASSERT_NE(pared.find("NETSCAPE2.0"), std::string::npos);
+    EXPECT_NE(pared[pared.find("NETSCAPE2.0") - 2], '\xFF');
     std::vector<Magick::Image> read;
     Magick::readImages(&read, Magick::Blob(pared.data(), pared.size()));
-    EXPECT_EQ(read.size(), 1u);
+    ASSERT_EQ(read.size(), 1u);
+    EXPECT_EQ(read.front().comment(), "");
     EXPECT_EQ(Pixels(pared, "GIF"), Pixels(photo, "GIF"));
 }
 
