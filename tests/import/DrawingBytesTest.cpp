@@ -129,15 +129,23 @@ TEST(DrawingBytes, GifKeepsItsFirstPictureWithoutCommentsOrApplicationBlocks) {
     EXPECT_EQ(Pixels(pared, "GIF"), Pixels(photo, "GIF"));
 }
 
-TEST(DrawingBytes, BytesThatBreakTheStructureAreLeftForTheDecoder) {
+// A chunk of 2 GiB in a file of a few hundred bytes had the decoder take that memory
+// and fill it, for seconds, before it found the file cut short.
+TEST(DrawingBytes, PngIsCutBeforeAChunkThatRunsPastTheEnd) {
     const std::string png = Encode(GradientPhoto(16, 16), "PNG");
+    const std::size_t end = png.size() - 12;
+    ASSERT_EQ(png.substr(end + 4, 4), "IEND");
+    const std::string cut = png.substr(0, end) + std::string("\x7F\xFF\xFF\xF0tEXtcut short", 17);
+    EXPECT_EQ(Pared(cut, "PNG").size(), end);
+}
+
+TEST(DrawingBytes, BytesThatBreakTheStructureAreLeftForTheDecoder) {
     const std::string jpeg = Encode(GradientPhoto(16, 16), "JPEG");
     const struct {
         const char* name;
         std::string bytes;
         std::string format;
     } cases[] = {
-        {"png cut in a chunk", png.substr(0, png.size() - 20), "PNG"},
         {"jpeg cut in its data", jpeg.substr(0, jpeg.size() - 20), "JPEG"},
         {"gif of a screen only", Encode(GradientPhoto(4, 4), "GIF").substr(0, 13), "GIF"},
         {"tiff", Encode(GradientPhoto(4, 4), "TIFF"), "TIFF"},

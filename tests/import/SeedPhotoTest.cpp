@@ -26,6 +26,8 @@ struct Seed {
 
 std::optional<Message> Imports(const std::string&) { return std::nullopt; }
 
+std::optional<Message> Damaged(const std::string& path) { return testing::DamagedPhotoBox(path); }
+
 // A grey progressive JPEG of 722 bytes declaring 11000 x 11000 pixels, its first scan
 // repeated 40 times.
 std::optional<Message> TooManyBlocks(const std::string& path) {
@@ -48,6 +50,9 @@ const Seed kSeeds[] = {
     {"interlaced.png", Imports},
     // Text chunks of raw profiles, which the image library's reader would parse.
     {"profile-text.png", Imports},
+    // Found by the fuzzer: a text chunk of the wrong length, then a chunk declaring
+    // 2.5 GB, which the library's reader took memory for and filled, for seconds.
+    {"chunk-past-the-end.png", Damaged},
     // Two frames, a comment and a loop.
     {"animated.gif", Imports},
     {"transparent.gif", Imports},
