@@ -58,11 +58,12 @@ std::size_t KeepPngDrawing(unsigned char* bytes, std::size_t size) {
     std::size_t offset = kSignature;
     while (offset + kChunkFrame <= size) {
         const std::uint64_t length = BigEndian32(bytes + offset);
-        // A chunk that runs past the end is cut off: its length, up to 2 GiB, would have
-        // the decoder take memory for data that is not there.
-        if (length > size - offset - kChunkFrame) return offset;
         unsigned char* type = bytes + offset + 4;
         const std::string_view name(reinterpret_cast<const char*>(type), 4);
+        // The decoder reads picture data as it comes, any other chunk whole: one that
+        // runs past the end is cut off, since its length, up to 2 GiB, would have the
+        // decoder take memory for data that is not there.
+        if (length > size - offset - kChunkFrame) return name == "IDAT" ? size : offset;
         if (name == "IEND") return offset + kChunkFrame;
         if (std::find(kDrawing.begin(), kDrawing.end(), name) == kDrawing.end()) {
             std::copy(kSkipped.begin(), kSkipped.end(), type);

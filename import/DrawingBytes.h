@@ -23,7 +23,8 @@ bool KeepsOnlyDrawing(const std::string& format);
 // - PNG: every chunk but the header, palette, transparency, picture data and end and
 //   those that tell its colours (gAMA, cHRM, sRGB, iCCP), so all text (tEXt, zTXt,
 //   iTXt) and EXIF, becomes a private ancillary chunk "drOp", its CRC made anew; cut
-//   after the end chunk, and before a chunk that runs past the end of the bytes.
+//   after the end chunk, and before a chunk other than picture data that runs past
+//   the end of the bytes.
 // - GIF: comment, application and plain text blocks become blocks of an unknown kind;
 //   the screen, its colours, graphic control blocks and the first picture stay; cut
 //   after the first picture.

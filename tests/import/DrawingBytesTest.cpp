@@ -141,11 +141,13 @@ TEST(DrawingBytes, PngIsCutBeforeAChunkThatRunsPastTheEnd) {
 
 TEST(DrawingBytes, BytesThatBreakTheStructureAreLeftForTheDecoder) {
     const std::string jpeg = Encode(GradientPhoto(16, 16), "JPEG");
+    const std::string png = Encode(GradientPhoto(16, 16), "PNG");
     const struct {
         const char* name;
         std::string bytes;
         std::string format;
     } cases[] = {
+        {"png cut in its picture data", png.substr(0, png.find("IDAT") + 20), "PNG"},
         {"jpeg cut in its data", jpeg.substr(0, jpeg.size() - 20), "JPEG"},
         {"gif of a screen only", Encode(GradientPhoto(4, 4), "GIF").substr(0, 13), "GIF"},
         {"tiff", Encode(GradientPhoto(4, 4), "TIFF"), "TIFF"},

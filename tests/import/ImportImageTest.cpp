@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -132,12 +134,17 @@ TEST_F(ImportImageTest, GifPhotoGetsAJpegThumbnailAndAGifMainImage) {
 TEST_F(ImportImageTest, UnreadablePhotoStopsBeforeTheDialogAndLeavesNothing) {
     const std::string jpeg = Encode(GradientPhoto(400, 300), "JPEG");
     const std::string png = Encode(GradientPhoto(400, 300), "PNG");
+    // A FIFO that nothing writes to would hold a reader that waits for it for good.
+    const std::string fifo = dir.folder() + "photos/fifo.jpg";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     const std::string cases[] = {
         WritePhoto("notes.jpg", "These are notes, not a photo."),
         WritePhoto("cut.jpg", jpeg.substr(0, jpeg.size() / 2)),
         WritePhoto("cut.png", png.substr(0, png.size() * 2 / 3)),
         WritePhoto("empty.jpg", ""),
         dir.folder() + "photos/missing.jpg",
+        fifo,
+        dir.folder() + "photos",
     };
     chooser.answer = ParseDateTime("2006-01-15 14:03:27");
     for (const std::string& path : cases) {
