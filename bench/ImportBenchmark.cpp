@@ -22,9 +22,11 @@
 #include <Magick++.h>
 #include <exiv2/exiv2.hpp>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -100,14 +102,19 @@ private:
     ImageImporter importer_{settings_, database_, chooser_};
 };
 
-// The most memory this process has held, in megabytes (10^6 bytes): the high-water
-// mark of its own program image. (The peak a parent reads with wait4 also counts the
-// parent's memory, which a child shares until it runs its program.)
+// The most memory the import held, in megabytes (10^6 bytes): the high-water mark of
+// this process's own program image, or of the copy of it that made the photo's images,
+// whichever is higher (the copy counts the pages it shares with this process as its
+// own). (The peak a parent reads with wait4 also counts the parent's memory, which a
+// child shares until it runs its program.)
 double PeakMegabytes() {
     std::ifstream status("/proc/self/status");
     std::string line;
     while (std::getline(status, line)) {
-        if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) * 1024 / 1e6;
+        if (line.rfind("VmHWM:", 0) != 0) continue;
+        rusage copies{};
+        ::getrusage(RUSAGE_CHILDREN, &copies);
+        return std::max(std::stod(line.substr(6)), static_cast<double>(copies.ru_maxrss)) * 1024 / 1e6;
     }
     throw std::runtime_error("no VmHWM in /proc/self/status");
 }

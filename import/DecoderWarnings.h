@@ -10,4 +10,9 @@ namespace pixtora {
 // between segments, a damaged profile, ...) leave the picture whole.
 bool LeavesPartOfThePictureOut(const std::string& warning);
 
+// True when a decoder's error says that it could not get the memory the picture needs
+// (libjpeg's "Insufficient memory"): the picture is too large for the memory it may
+// take, not damaged.
+bool RanOutOfMemory(const std::string& error);
+
 }  // namespace pixtora

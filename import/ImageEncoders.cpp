@@ -65,13 +65,23 @@ int FindImageEncoder(const std::string& mimeType, EncoderClsid& clsid) {
     return -1;
 }
 
-bool SaveImage(const Bitmap& bitmap, const std::string& path, const EncoderClsid& encoder) {
+std::optional<std::string> EncodeBitmap(const Bitmap& bitmap, const EncoderClsid& encoder) {
     const Magick::Image* pixels = bitmap.Pixels();
-    if (pixels == nullptr || !IsInstalled(encoder)) return false;
+    if (pixels == nullptr || !IsInstalled(encoder)) return std::nullopt;
     try {
         Magick::Image image(*pixels);
         if (encoder.format == "JPEG") image.quality(kDefaultJpegQuality);
-        WriteImageFile(image, path, encoder.format);
+        return EncodeImage(image, encoder.format);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+bool SaveImage(const Bitmap& bitmap, const std::string& path, const EncoderClsid& encoder) {
+    const std::optional<std::string> encoded = EncodeBitmap(bitmap, encoder);
+    if (!encoded) return false;
+    try {
+        WriteImageBytes(path, *encoded);
         return true;
     } catch (const std::exception&) {
         return false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,10 @@ std::vector<ImageEncoderInfo> GetImageEncoders();
 // index in the list, with its identifier in clsid, or -1. Asks the image library only
 // about the encoders up to the one found.
 int FindImageEncoder(const std::string& mimeType, EncoderClsid& clsid);
+
+// The bitmap encoded by the encoder with its default settings (JPEG at quality 75);
+// nothing when it cannot be.
+std::optional<std::string> EncodeBitmap(const Bitmap& bitmap, const EncoderClsid& encoder);
 
 // Saves the bitmap to the file at path with the encoder and its default settings (JPEG
 // at quality 75); a failure leaves no half-written file. False when nothing was saved.

@@ -2,69 +2,103 @@
 
 #include <sys/stat.h>
 
-#include <algorithm>
-
+#include "import/EntryFiles.h"
 #include "import/ExifText.h"
 #include "import/FileTitle.h"
 #include "import/ImageSizes.h"
+#include "import/PhotoImagesApart.h"
 #include "platform/MessageBox.h"
 
 namespace pixtora {
 namespace {
 
+using Outcome = PhotoImages::Outcome;
+
 // The text of an ASCII EXIF item, or the empty text when the photo lacks it or it has
 // another type.
-std::string ItemText(const Photo& photo, std::uint32_t tag) {
-    const std::optional<PropertyItem> item = photo.GetPropertyItem(tag);
-    if (!item) return {};
-    return AsciiItemText(*item).value_or(std::string());
+std::string ItemText(const PhotoImages& images, std::uint32_t tag) {
+    const auto item = images.cameraItems.find(tag);
+    if (item == images.cameraItems.end()) return {};
+    return AsciiItemText(item->second).value_or(std::string());
 }
 
 // The camera's date, or 0 when the photo has none or its text gives no date.
-CTime CameraDate(const Photo& photo) {
-    const std::optional<PropertyItem> item = photo.GetPropertyItem(kTagDateTimeOriginal);
-    if (!item) return 0;
-    const std::optional<std::string> text = AsciiItemText(*item);
+CTime CameraDate(const PhotoImages& images) {
+    const auto item = images.cameraItems.find(kTagDateTimeOriginal);
+    if (item == images.cameraItems.end()) return 0;
+    const std::optional<std::string> text = AsciiItemText(item->second);
     // EXIF writes "2006:01:15 14:03:27"; its numbers stand in the columns of the
     // date text form, so the colons read like its dashes.
     return text ? ParseChosenDate(*text) : 0;
 }
 
+void ShowRefusal(const std::string& text) {
+    ShowMessage(text + " No entry was added.", "Insert Image", MessageIcon::Warning);
+}
+
+// Shows why no images could be made of the photo at path.
+void ShowWhyNoImages(const PhotoImages& images, const std::string& path) {
+    const std::string unreadable = "Unable to read the photo \"" + path + "\": ";
+    switch (images.outcome) {
+        case Outcome::Unreadable:
+            return ShowRefusal(unreadable + "the file is missing, damaged or not an image.");
+        case Outcome::TooLarge:
+            return ShowRefusal(unreadable + "at " + images.detail + " pixels it is too large.");
+        case Outcome::MainImageTooLarge:
+            return ShowRefusal("Unable to make the main image of the photo \"" + path + "\": at " + images.detail +
+                               " pixels it would be too large.");
+        case Outcome::MainImageFailed:
+            return ShowMainImageFailure(images.detail);
+        case Outcome::ThumbnailFailed:
+            return ShowRefusal("Unable to make the thumbnail of the photo \"" + path + "\".");
+        case Outcome::Interrupted:
+            return ShowRefusal(unreadable + images.detail + ".");
+        case Outcome::Made:
+            return;
+    }
+}
+
 }  // namespace
 
 std::optional<LogEntry> ImageImporter::ImportImage(const std::string& path, const std::string& fileTitle) {
-    const std::string title = CleanFileTitle(fileTitle);
-    LogEntry entry;
-    {
-        const Photo photo(path);
-        entry.imageWidth = settings_.ImageWidth;
-        entry.imageHeight = MainImageHeight(settings_.ImageWidth, photo.GetWidth(), photo.GetHeight());
-        entry.thumbWidth = settings_.ThumbImageWidth;
-        entry.thumbHeight = ThumbnailHeight(settings_.ThumbImageWidth);
-        if (const std::optional<std::string> refusal = Refusal(photo, path, entry)) {
-            ShowMessage(*refusal + " No entry was added.", "Insert Image", MessageIcon::Warning);
-            return std::nullopt;
-        }
-
-        const CTime cameraDate = CameraDate(photo);
-        entry.cameraMake = ItemText(photo, kTagMake) + " " + ItemText(photo, kTagModel);
-        entry.date = dateChooser_.ChooseDate(AskForDate(cameraDate));
-
-        const std::string dayFolder = FormatTime(entry.date, "%Y/%m/%d/");
-        const std::string timeStamp = FormatTime(entry.date, "%H%M%S");
-        entry.imageName = dayFolder + timeStamp + "_" + title;
-        entry.thumbName = dayFolder + timeStamp + "t_" + title;
-        CreateLocalDirectories(settings_.DataBaseDirPath + dayFolder, false);
-
-        // The main image first: when it cannot be written, nothing of the photo is left
-        // behind and no entry points at a missing file.
-        if (!WriteMainImage(photo, settings_.DataBaseDirPath + entry.imageName, entry.imageHeight)) {
-            return std::nullopt;
-        }
-        MakeThumbnail(photo, settings_.DataBaseDirPath + entry.thumbName, entry.thumbHeight);
+    const PhotoImages images = MakePhotoImagesApart(path, fileTitle, settings_);
+    if (images.outcome != Outcome::Made) {
+        ShowWhyNoImages(images, path);
+        return std::nullopt;
     }
+    LogEntry entry;
+    entry.imageWidth = settings_.ImageWidth;
+    entry.imageHeight = MainImageHeight(settings_.ImageWidth, images.width, images.height);
+    entry.thumbWidth = settings_.ThumbImageWidth;
+    entry.thumbHeight = ThumbnailHeight(settings_.ThumbImageWidth);
+    entry.cameraMake = ItemText(images, kTagMake) + " " + ItemText(images, kTagModel);
+    entry.date = dateChooser_.ChooseDate(AskForDate(CameraDate(images)));
+
+    const std::string title = CleanFileTitle(fileTitle);
+    const std::string dayFolder = FormatTime(entry.date, "%Y/%m/%d/");
+    const std::string timeStamp = FormatTime(entry.date, "%H%M%S");
+    entry.imageName = dayFolder + timeStamp + "_" + title;
+    entry.thumbName = dayFolder + timeStamp + "t_" + title;
+    if (!WriteImages(entry, images)) return std::nullopt;
     database_.StoreEntry(entry);
     return entry;
+}
+
+bool ImageImporter::WriteImages(const LogEntry& entry, const PhotoImages& images) {
+    const std::string folder = settings_.DataBaseDirPath + FormatTime(entry.date, "%Y/%m/%d/");
+    EntryFiles files(folder);
+    CreateLocalDirectories(folder, false);
+    const std::string mainPath = settings_.DataBaseDirPath + entry.imageName;
+    const std::string thumbPath = settings_.DataBaseDirPath + entry.thumbName;
+    if (!files.Write(mainPath, images.mainImage)) {
+        ShowMainImageFailure("Unable to write the image file " + mainPath);
+    } else if (!files.Write(thumbPath, images.thumbnail)) {
+        ShowRefusal("Unable to write the image file " + thumbPath + ".");
+    } else {
+        return true;
+    }
+    files.Remove();
+    return false;
 }
 
 DateQuestion ImageImporter::AskForDate(CTime cameraDate) const {
@@ -77,26 +111,6 @@ DateQuestion ImageImporter::AskForDate(CTime cameraDate) const {
     question.dateText = DateTimeText(offered);
     if (offered != cameraDate) question.takenCameraDate = DateTimeText(cameraDate);
     return question;
-}
-
-std::optional<std::string> ImageImporter::Refusal(const Photo& photo, const std::string& path,
-                                                  const LogEntry& entry) const {
-    const std::string unreadable = "Unable to read the photo \"" + path + "\": ";
-    const std::string damaged = unreadable + "the file is missing, damaged or not an image.";
-    if (!photo.IsReadable()) return damaged;
-    if (photo.IsTooLarge()) {
-        return unreadable + "at " + std::to_string(photo.GetWidth()) + " x " + std::to_string(photo.GetHeight()) +
-               " pixels it is too large.";
-    }
-    if (const std::optional<std::string> size = MainImageBeyondLimits(photo, entry.imageHeight)) {
-        return "Unable to make the main image of the photo \"" + path + "\": at " + *size +
-               " pixels it would be too large.";
-    }
-    // One decoding serves both images, and shows a damaged file before anything is asked.
-    const double scale =
-        std::max(ThumbnailDecodeScale(photo, entry.thumbHeight), MainImageDecodeScale(photo, entry.imageHeight));
-    if (photo.PixelsAtScale(scale) == nullptr) return damaged;
-    return std::nullopt;
 }
 
 bool ImageImporter::CreateLocalDirectories(const std::string& path, bool endsInFileName) {

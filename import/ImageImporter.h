@@ -7,6 +7,7 @@
 #include "import/DateChooser.h"
 #include "import/ImageEncoders.h"
 #include "import/Photo.h"
+#include "import/PhotoImages.h"
 #include "store/EntryDatabase.h"
 #include "store/LogEntry.h"
 #include "store/Settings.h"
@@ -25,12 +26,14 @@ public:
         : settings_(settings), database_(database), dateChooser_(dateChooser) {}
 
     // Imports the photo at path, whose file name (without folder) is fileTitle, and
-    // returns the entry as stored. The photo is decoded once, at the scale both its
-    // images need. A file that cannot be read as an image, a photo or main image beyond
-    // the image library's limits, and a picture that cannot be decoded whole are
-    // reported in a message box before anything is asked, written or stored, and give
-    // nothing. A main image that cannot be written leaves nothing behind and gives
-    // nothing either.
+    // returns the entry as stored. Both images are made first, in a process of their
+    // own (PhotoImagesApart.h), from one decoding of the photo at the scale they need. A
+    // file that cannot be read as an image, a photo or main image beyond the image
+    // library's limits, a picture that cannot be decoded whole, images that cannot be
+    // made, and a photo that stops the image library are reported in a message box
+    // before anything is asked, written or stored, and give nothing. An image that
+    // cannot be written is reported too, and leaves nothing behind: no file of the
+    // photo, no folder the import made, no entry.
     std::optional<LogEntry> ImportImage(const std::string& path, const std::string& fileTitle);
 
     // Creates every folder level of a local path ("/" separated). With
@@ -47,7 +50,10 @@ public:
     // encoder list, with its identifier in clsid, or -1.
     int GetEncoderClsid(const std::string& mimeType, EncoderClsid& clsid);
 
-    // Writes the normalised main image of the photo at sourcePath (see WriteMainImage).
+    // Writes the normalised main image of the photo at sourcePath (MainImage.h says how
+    // it is made) to destinationPath, fitted into ImageWidth x mainHeight. A failure (a
+    // photo that cannot be decoded, a size the library cannot make, a file that cannot
+    // be written) is shown in a "SaveMainImageToFile Exception" box and writes nothing.
     void SaveMainImageToFile(const std::string& sourcePath, const std::string& destinationPath,
                              std::int32_t mainHeight);
 
@@ -56,35 +62,17 @@ private:
     // date, or the first second after it that no entry holds.
     DateQuestion AskForDate(CTime cameraDate) const;
 
-    // Why the photo at path is refused before anything is asked, in the words of its
-    // box; nothing when both its images can be made. Decodes the photo.
-    std::optional<std::string> Refusal(const Photo& photo, const std::string& path, const LogEntry& entry) const;
-
-    // The size of the photo's main image ("500 x 20000") when it lies beyond the image
-    // library's limits; nothing when it is within them or no main image can be made of
-    // the photo at all (writing it reports that).
-    std::optional<std::string> MainImageBeyondLimits(const Photo& photo, std::int32_t mainHeight) const;
-
-    // Writes the normalised main image: the upright photo, marked as 96 pixels per
-    // inch, scaled to the size ImageMagick gives the whole photo fitted into
-    // ImageWidth x mainHeight, sharpened with radius 1.0 and SharpenSigma when that is
-    // above 0, at quality DefaultCompressionQuality, in the format the destination's
-    // extension names, with the camera's make, model and dates as its only EXIF items.
-    // A failure (a photo that cannot be decoded, a size the library cannot make, a file
-    // that cannot be written) is shown in a "SaveMainImageToFile Exception" box, writes
-    // nothing and gives false.
-    bool WriteMainImage(const Photo& photo, const std::string& destinationPath, std::int32_t mainHeight);
-
-    // The scale the photo must be decoded at for its main image; 0 when no main image
-    // can be made of it.
-    double MainImageDecodeScale(const Photo& photo, std::int32_t mainHeight) const;
-
-    // The scale the photo must be decoded at for its thumbnail.
-    double ThumbnailDecodeScale(const Photo& photo, std::int32_t thumbHeight) const;
+    // Writes the entry's two images into the folder of its day, which it makes; when
+    // either cannot be written, shows why and leaves nothing behind. False then.
+    bool WriteImages(const LogEntry& entry, const PhotoImages& images);
 
     Settings& settings_;
     EntryDatabase& database_;
     DateChooser& dateChooser_;
 };
+
+// Shows why a main image could not be made or written, in SaveMainImageToFile's box: the
+// image library's words, or "Generic error" when it gave none.
+void ShowMainImageFailure(const std::string& text);
 
 }  // namespace pixtora

@@ -1,81 +1,24 @@
-#include <algorithm>
-#include <stdexcept>
-
-#include "import/ImageFormats.h"
 #include "import/ImageImporter.h"
 #include "import/ImageLibrary.h"
-#include "import/ImageSizes.h"
-#include "import/PublishedMetadata.h"
+#include "import/MainImage.h"
 #include "platform/MessageBox.h"
 
 namespace pixtora {
-namespace {
-
-void ShowConversionFailure(const std::string& text) {
-    ShowMessage(text.empty() ? "Generic error" : text, "SaveMainImageToFile Exception", MessageIcon::Warning);
-}
-
-// The size of the main image: the whole upright photo fitted into the box as the image
-// library fits it, whatever scale the photo is decoded at.
-Magick::Geometry MainImageSize(std::int32_t imageWidth, std::int32_t mainHeight, const Photo& photo) {
-    return FittedSize(imageWidth, mainHeight, photo.GetWidth(), photo.GetHeight());
-}
-
-// The scale the photo must be decoded at to give a main image of that size.
-double DecodeScaleFor(const Magick::Geometry& size, const Photo& photo) {
-    return ScaleToCover(static_cast<double>(size.width()), static_cast<double>(size.height()), photo.GetWidth(),
-                        photo.GetHeight());
-}
-
-}  // namespace
 
 void ImageImporter::SaveMainImageToFile(const std::string& sourcePath, const std::string& destinationPath,
                                         std::int32_t mainHeight) {
     const Photo photo(sourcePath);
-    WriteMainImage(photo, destinationPath, mainHeight);
-}
-
-std::optional<std::string> ImageImporter::MainImageBeyondLimits(const Photo& photo, std::int32_t mainHeight) const {
-    const Magick::Geometry size = ScaledSize(settings_.ImageWidth, mainHeight, photo.GetWidth(), photo.GetHeight());
-    if (size.width() == 0 || size.height() == 0 || WithinImageLimits(size.width(), size.height())) return std::nullopt;
-    return std::to_string(size.width()) + " x " + std::to_string(size.height());
-}
-
-double ImageImporter::MainImageDecodeScale(const Photo& photo, std::int32_t mainHeight) const {
     try {
-        return DecodeScaleFor(MainImageSize(settings_.ImageWidth, mainHeight, photo), photo);
-    } catch (const std::exception&) {
-        // No main image can be made; writing it reports why.
-        return 0;
-    }
-}
-
-bool ImageImporter::WriteMainImage(const Photo& photo, const std::string& destinationPath, std::int32_t mainHeight) {
-    try {
-        if (!photo.IsReadable()) throw std::runtime_error(photo.Problem());
-        const Magick::Geometry size = MainImageSize(settings_.ImageWidth, mainHeight, photo);
-        const Magick::Image* pixels = photo.PixelsAtScale(DecodeScaleFor(size, photo));
-        if (pixels == nullptr) throw std::runtime_error(photo.Problem());
-
-        // Scaled first, so the decoded picture the photo keeps is never copied whole.
-        Magick::Image image(*pixels);
-        Magick::Geometry exactly(size);
-        exactly.aspect(true);
-        image.scale(exactly);
-        image.resolutionUnits(Magick::PixelsPerInchResolution);
-        image.density(Magick::Geometry("96x96"));
-        if (settings_.SharpenSigma > 0) image.sharpen(1.0, settings_.SharpenSigma);
-        image.quality(static_cast<std::size_t>(std::max(0, settings_.DefaultCompressionQuality)));
-        RemoveMetadata(image);
-        const std::string format = FormatOfFileName(destinationPath).value_or(image.magick());
-        WriteImageBytes(destinationPath, WithCameraItems(EncodeImage(image, format), format, photo));
-        return true;
+        WriteImageBytes(destinationPath, MainImage(photo, settings_, mainHeight, destinationPath));
     } catch (const std::exception& error) {
-        ShowConversionFailure(error.what());
+        ShowMainImageFailure(error.what());
     } catch (...) {
-        ShowConversionFailure({});
+        ShowMainImageFailure({});
     }
-    return false;
+}
+
+void ShowMainImageFailure(const std::string& text) {
+    ShowMessage(text.empty() ? "Generic error" : text, "SaveMainImageToFile Exception", MessageIcon::Warning);
 }
 
 }  // namespace pixtora

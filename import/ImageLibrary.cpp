@@ -4,64 +4,13 @@
 #include <limits>
 #include <stdexcept>
 
-#include "import/DecoderWarnings.h"
 #include "import/ImageFormats.h"
 #include "import/JpegCoefficients.h"
+#include "import/JpegScanWork.h"
 #include "platform/AtomicFile.h"
 
 namespace pixtora {
 namespace {
-
-// The longest signature ImageFormats.h looks at.
-constexpr std::size_t kSignatureBytes = 16;
-
-// Up to count bytes from the file's start; the file is left at its start.
-std::string FileStart(std::FILE* file, std::size_t count) {
-    std::string bytes(count, '\0');
-    std::rewind(file);
-    bytes.resize(std::fread(bytes.data(), 1, count, file));
-    std::rewind(file);
-    return bytes;
-}
-
-// Takes the warnings the library threw while reading image: refuses the image when
-// they leave it without pixels or without part of its picture, otherwise writes them
-// to standard error.
-void TakeWarnings(const Magick::Image& image, const Magick::Warning& warning, const std::string& path) {
-    bool whole = image.columns() > 0 && image.rows() > 0;
-    for (const Magick::Exception* each = &warning; each != nullptr; each = each->nested()) {
-        whole = whole && !LeavesPartOfThePictureOut(each->what());
-    }
-    if (!whole) throw std::runtime_error(warning.what());
-    for (const Magick::Exception* each = &warning; each != nullptr; each = each->nested()) {
-        std::fprintf(stderr, "Reading the photo %s: %s\n", path.c_str(), each->what());
-    }
-}
-
-// Makes image read its first frame, or only its header, from the file's start in the
-// given format. The library gets the open stream and the format's name alone.
-void ReadFromStream(Magick::Image& image, std::FILE* file, const std::string& format, const std::string& path,
-                    bool headerOnly) {
-    image.quiet(false);
-    image.subImage(0);
-    image.subRange(1);
-    std::rewind(file);
-    image.imageInfo()->file = file;
-    try {
-        if (headerOnly) {
-            image.ping(format + ":");
-        } else {
-            image.read(format + ":");
-        }
-    } catch (const Magick::Warning& warning) {
-        image.imageInfo()->file = nullptr;
-        TakeWarnings(image, warning, path);
-    } catch (...) {
-        image.imageInfo()->file = nullptr;
-        throw;
-    }
-    image.imageInfo()->file = nullptr;
-}
 
 // The limits the library works within, whatever the system's policy file says (a policy
 // can only lower them). The largest camera photos (11648 x 8736, 102 megapixels) fit;
@@ -71,6 +20,13 @@ constexpr MagickCore::MagickSizeType kMaxArea = 128'000'000;
 constexpr MagickCore::MagickSizeType kMemoryBytes = 256 << 20;
 constexpr MagickCore::MagickSizeType kMapBytes = 512 << 20;
 constexpr MagickCore::MagickSizeType kDiskBytes = 1 << 30;
+
+// As many scans as the library's JPEG reader takes before it gives a file up as damaged.
+constexpr std::uint64_t kMostJpegScans = 1024;
+// The blocks a JPEG's scans may go over: sixteen scans over every block of a picture
+// whose coefficients fill the memory limit, about a second of decoding. The largest phone
+// photos, 16320 x 12240 in one scan, go over 4.7 million.
+constexpr std::uint64_t kMostJpegScanBlocks = (kMemoryBytes / (64 * sizeof(std::int16_t))) * 16;
 
 }  // namespace
 
@@ -86,9 +42,9 @@ void InitializeImageLibrary() {
     MagickCore::SetMagickResourceLimit(MagickCore::MapResource, kMapBytes);
     MagickCore::SetMagickResourceLimit(MagickCore::DiskResource, kDiskBytes);
     // No time limit: the library counts it from the first picture the process touches
-    // and ends the whole process when it runs out, which would close the program with
-    // its unsaved changes. The work of one photo is bounded by its size instead, which
-    // Photo checks against these limits before anything is decoded.
+    // and ends the whole process when it runs out. The work of one photo is bounded by
+    // what Photo judges before anything is decoded, and its time by the process the
+    // import makes its images in (PhotoImagesApart.h).
 }
 
 bool WithinImageLimits(std::size_t width, std::size_t height) {
@@ -101,29 +57,27 @@ bool WithinImageLimits(std::size_t width, std::size_t height) {
            (height == 0 || width <= limit(MagickCore::AreaResource) / height);
 }
 
-bool DecodableWithinLimits(std::FILE* file, const std::string& format, const Magick::Geometry& size) {
-    if (!WithinImageLimits(size.width(), size.height())) return false;
+DecodingLimits JudgeDecoding(const ImageSource& source, const Magick::Geometry& size) {
+    if (source.format() != "JPEG") {
+        return WithinImageLimits(size.width(), size.height()) ? DecodingLimits::Within : DecodingLimits::TooLarge;
+    }
+    const JpegScanWork work = ScanWorkOf(source.bytes());
+    if (work.scans > kMostJpegScans) return DecodingLimits::TooManyScans;
     // libjpeg allocates its coefficients itself, past the library's own accounting.
-    return format != "JPEG" ||
-           WholePictureCoefficientBytes(file) <= MagickCore::GetMagickResourceLimit(MagickCore::MemoryResource);
+    const bool tooLarge =
+        work.blocks > kMostJpegScanBlocks ||
+        WholePictureCoefficientBytes(source.bytes()) > MagickCore::GetMagickResourceLimit(MagickCore::MemoryResource);
+    return tooLarge ? DecodingLimits::TooLarge : DecodingLimits::Within;
 }
 
-InputFile OpenForReading(const std::string& path) { return InputFile(std::fopen(path.c_str(), "rbe")); }
-
-std::string FormatOfFile(std::FILE* file, const std::string& path) {
-    const std::optional<std::string> format = DetectImageFormat(FileStart(file, kSignatureBytes));
-    if (!format) throw std::runtime_error("Not a JPEG, GIF, PNG, BMP or TIFF image: " + path);
-    return *format;
-}
-
-Magick::Geometry ReadImageSize(std::FILE* file, const std::string& format, const std::string& path) {
+Magick::Geometry ReadImageSize(const ImageSource& source) {
     try {
         Magick::Image header;
-        ReadFromStream(header, file, format, path, true);
+        source.ReadInto(header, true);
         return Magick::Geometry(header.columns(), header.rows());
     } catch (const std::exception&) {
         // The readers of these formats refuse a size beyond the limits without naming it.
-        const std::optional<PictureSize> declared = FixedHeaderSize(FileStart(file, kFixedHeaderBytes), format);
+        const std::optional<PictureSize> declared = FixedHeaderSize(source.Start(kFixedHeaderBytes), source.format());
         if (declared && !WithinImageLimits(declared->width, declared->height)) {
             return Magick::Geometry(declared->width, declared->height);
         }
@@ -131,16 +85,16 @@ Magick::Geometry ReadImageSize(std::FILE* file, const std::string& format, const
     }
 }
 
-void ReadFirstFrame(Magick::Image& image, std::FILE* file, const std::string& format, const std::string& path,
-                    const Magick::Geometry& size, std::optional<DecodeSize> atLeast) {
+void ReadFirstFrame(Magick::Image& image, const ImageSource& source, const Magick::Geometry& size,
+                    std::optional<DecodeSize> atLeast) {
     // ImageMagick divides the image by the whole number of times the hint fits into it;
     // a hint larger than the image would make that 0, which the decoder takes as
     // "twice the size", so such an image is read whole.
-    if (atLeast && format == "JPEG" && atLeast->width > 0 && atLeast->height > 0 &&
+    if (atLeast && source.format() == "JPEG" && atLeast->width > 0 && atLeast->height > 0 &&
         size.width() >= atLeast->width && size.height() >= atLeast->height) {
         image.defineValue("jpeg", "size", std::to_string(atLeast->width) + "x" + std::to_string(atLeast->height));
     }
-    ReadFromStream(image, file, format, path, false);
+    source.ReadInto(image, false);
 }
 
 Magick::Geometry ScaledSize(std::int64_t boxWidth, std::int64_t boxHeight, std::size_t width, std::size_t height) {

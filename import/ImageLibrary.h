@@ -4,11 +4,11 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "import/ImageSource.h"
 
 namespace pixtora {
 
@@ -20,23 +20,22 @@ void InitializeImageLibrary();
 // height picture.
 bool WithinImageLimits(std::size_t width, std::size_t height);
 
-// True when the library's limits let it decode the image in the file, whose header gave
-// size: its width, height and area, and for a JPEG the coefficients libjpeg holds for the
-// whole picture when it decodes scan by scan, which must fit the memory limit.
-bool DecodableWithinLimits(std::FILE* file, const std::string& format, const Magick::Geometry& size);
-
-// Closes a file opened with OpenForReading.
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
+// What the library's limits say of decoding a photo, before anything is decoded.
+enum class DecodingLimits {
+    // They let the library decode it (a JPEG still only at a scale that they let it hold).
+    Within,
+    // Its picture, or the work or memory its decoding would take, is beyond them.
+    TooLarge,
+    // It holds more scans than the library's JPEG reader takes from any file.
+    TooManyScans,
 };
-using InputFile = std::unique_ptr<std::FILE, FileCloser>;
 
-// Opens a file for reading; nullptr when it cannot be opened.
-InputFile OpenForReading(const std::string& path);
-
-// The format the file's signature shows (ImageFormats.h); a file of no such format is
-// refused with std::runtime_error naming path.
-std::string FormatOfFile(std::FILE* file, const std::string& path);
+// Judges decoding the photo, whose header gave size. A JPEG is decoded at a reduced scale
+// when its images need fewer pixels, so its size counts only at that scale; judged here
+// are the blocks its scans go over (JpegScanWork.h) and the coefficients libjpeg holds for
+// the whole picture when it decodes scan by scan, which must fit the memory limit. Other
+// photos are decoded whole: their width, height and area.
+DecodingLimits JudgeDecoding(const ImageSource& source, const Magick::Geometry& size);
 
 // The smallest size in pixels an image is to be decoded at.
 struct DecodeSize {
@@ -44,22 +43,20 @@ struct DecodeSize {
     std::size_t height = 0;
 };
 
-// Reading an image file: the library reads the open file as a stream in the format
-// given (never guessing it, never interpreting the file's name). Errors are thrown as
-// they come. A warning is thrown as std::runtime_error when nothing or only part of
-// the picture could be read; a warning about a picture read whole (stray bytes, a
-// damaged profile) is written to standard error with path and the reading goes on.
+// Reading a photo: errors and warnings come as ImageSource::ReadInto says.
 
-// The width and height of the image, read from its header alone. A header that declares
+// The width and height of the photo, read from its header alone. A header that declares
 // a size beyond the library's limits gives that size too, although the library's own
 // reader refuses some such headers without naming it.
-Magick::Geometry ReadImageSize(std::FILE* file, const std::string& format, const std::string& path);
+Magick::Geometry ReadImageSize(const ImageSource& source);
 
-// Reads the first frame of the image, whose header gave size. A JPEG at least as large
+// Reads the first frame of the photo, whose header gave size. A JPEG at least as large
 // as atLeast is decoded at the smallest DCT scale (1/8 up to 7/8) that still gives at
-// least atLeast pixels; other images are decoded whole.
-void ReadFirstFrame(Magick::Image& image, std::FILE* file, const std::string& format, const std::string& path,
-                    const Magick::Geometry& size, std::optional<DecodeSize> atLeast);
+// least atLeast pixels; other photos are decoded whole. A picture at that scale beyond
+// the library's limits, or whose pixels it cannot hold, is refused with
+// Magick::ErrorResourceLimit.
+void ReadFirstFrame(Magick::Image& image, const ImageSource& source, const Magick::Geometry& size,
+                    std::optional<DecodeSize> atLeast);
 
 // The size ImageMagick gives a width x height image when it scales it into a box of
 // boxWidth x boxHeight: proportions kept, enlarged as well as reduced; 0 x 0 when the

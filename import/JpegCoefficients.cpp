@@ -23,10 +23,10 @@ void WriteNothing(j_common_ptr) {}
 
 // Reads the JPEG's header up to its first scan into info; false when libjpeg refuses
 // it. Nothing here but libjpeg's own state lives across the jump.
-bool ReadHeader(jpeg_decompress_struct& info, HeaderErrors& errors, std::FILE* file) {
+bool ReadHeader(jpeg_decompress_struct& info, HeaderErrors& errors, std::string_view jpeg) {
     if (setjmp(errors.failed) != 0) return false;
     jpeg_create_decompress(&info);
-    jpeg_stdio_src(&info, file);
+    jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(jpeg.data()), static_cast<unsigned long>(jpeg.size()));
     return jpeg_read_header(&info, TRUE) == JPEG_HEADER_OK;
 }
 
@@ -49,16 +49,14 @@ std::uint64_t CoefficientBytes(const jpeg_decompress_struct& info) {
 
 }  // namespace
 
-std::uint64_t WholePictureCoefficientBytes(std::FILE* file) {
+std::uint64_t WholePictureCoefficientBytes(std::string_view jpeg) {
     jpeg_decompress_struct info{};
     HeaderErrors errors;
     info.err = jpeg_std_error(&errors.manager);
     errors.manager.error_exit = JumpOut;
     errors.manager.output_message = WriteNothing;
-    std::rewind(file);
-    const std::uint64_t bytes = ReadHeader(info, errors, file) ? CoefficientBytes(info) : 0;
+    const std::uint64_t bytes = ReadHeader(info, errors, jpeg) ? CoefficientBytes(info) : 0;
     jpeg_destroy_decompress(&info);
-    std::rewind(file);
     return bytes;
 }
 

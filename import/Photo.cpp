@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 #include <stdexcept>
 #include <string>
 
+#include "import/DecoderWarnings.h"
 #include "import/ImageLibrary.h"
 #include "import/Orientation.h"
 
@@ -12,9 +14,9 @@ namespace pixtora {
 
 struct Photo::State {
     std::string path;
-    // Open while the photo is, so every decoding reads the same file.
-    InputFile file;
-    std::string format;
+    // What the image library reads, from the file opened once, so every decoding reads
+    // the same photo.
+    std::optional<ImageSource> source;
     // The picture as stored, before it is turned upright.
     Magick::Geometry storedSize;
     int orientation = 1;
@@ -22,8 +24,8 @@ struct Photo::State {
     // The upright picture as last decoded; a larger decoding replaces a smaller one.
     Magick::Image pixels;
     bool readable = false;
-    // The header declares more pixels than the image library's limits let it decode,
-    // or a picture whose decoding would take more memory than they allow.
+    // The picture is beyond the image library's limits, or its decoding would take
+    // more work or memory than they allow.
     bool tooLarge = false;
     std::string problem;
 
@@ -32,6 +34,12 @@ struct Photo::State {
     }
     std::uint32_t UprightHeight() const {
         return static_cast<std::uint32_t>(ExchangesSides(orientation) ? storedSize.width() : storedSize.height());
+    }
+
+    void RefuseAsTooLarge() {
+        tooLarge = true;
+        problem = "The image file " + path + " is " + std::to_string(UprightWidth()) + " x " +
+                  std::to_string(UprightHeight()) + " pixels, beyond the image library's limits";
     }
 
     // Decodes the picture with at least scale times its pixels in each direction and
@@ -46,14 +54,33 @@ struct Photo::State {
                 atLeast = DecodeSize{least(storedSize.width()), least(storedSize.height())};
             }
             Magick::Image decoded;
-            ReadFirstFrame(decoded, file.get(), format, path, storedSize, atLeast);
+            ReadFirstFrame(decoded, *source, storedSize, atLeast);
+            if (atLeast && source->format() != "JPEG") ReduceWholeDecoding(decoded, *atLeast);
             TurnUpright(decoded, orientation);
             pixels = decoded;
             return true;
+        } catch (const Magick::ErrorResourceLimit&) {
+            RefuseAsTooLarge();
+        } catch (const std::bad_alloc&) {
+            RefuseAsTooLarge();
         } catch (const std::exception& error) {
-            problem = error.what();
-            return false;
+            if (RanOutOfMemory(error.what())) {
+                RefuseAsTooLarge();
+            } else {
+                problem = error.what();
+            }
         }
+        return false;
+    }
+
+    // A picture decoded whole, though its drawings need at most half its pixels in each
+    // direction, is reduced to what they need at once, by averaging, as the JPEG decoder
+    // reduces while it decodes: no copy a drawing makes of it is then larger.
+    static void ReduceWholeDecoding(Magick::Image& decoded, const DecodeSize& atLeast) {
+        if (decoded.columns() < 2 * atLeast.width || decoded.rows() < 2 * atLeast.height) return;
+        Magick::Geometry reduced(atLeast.width, atLeast.height);
+        reduced.aspect(true);
+        decoded.scale(reduced);
     }
 };
 
@@ -61,14 +88,14 @@ Photo::Photo(const std::string& path) : state_(std::make_unique<State>()) {
     InitializeImageLibrary();
     State& state = *state_;
     state.path = path;
-    state.file = OpenForReading(path);
-    if (!state.file) {
+    InputFile file = OpenForReading(path);
+    if (!file) {
         state.problem = "Unable to read the image file " + path;
         return;
     }
     try {
-        state.format = FormatOfFile(state.file.get(), path);
-        state.storedSize = ReadImageSize(state.file.get(), state.format, path);
+        state.source.emplace(std::move(file), path);
+        state.storedSize = ReadImageSize(*state.source);
     } catch (const std::exception& error) {
         state.problem = error.what();
         return;
@@ -77,15 +104,20 @@ Photo::Photo(const std::string& path) : state_(std::make_unique<State>()) {
         state.problem = "The image file " + path + " holds no picture";
         return;
     }
-    state.items = ReadExifItems(path, state.format);
+    state.items = ReadExifItems(path, state.source->format());
     state.orientation = OrientationOf(state.items);
     state.readable = true;
-    // Checked here, on what the header declares, because a decoder asked for a reduced
-    // scale checks only the reduced size, and allocates for the whole one.
-    if (!DecodableWithinLimits(state.file.get(), state.format, state.storedSize)) {
-        state.tooLarge = true;
-        state.problem = "The image file " + path + " is " + std::to_string(state.UprightWidth()) + " x " +
-                        std::to_string(state.UprightHeight()) + " pixels, beyond the image library's limits";
+    // Judged here, before anything is decoded, because a decoder asked for a reduced
+    // scale checks only the reduced size, and works through the whole picture.
+    switch (JudgeDecoding(*state.source, state.storedSize)) {
+        case DecodingLimits::TooLarge:
+            state.RefuseAsTooLarge();
+            break;
+        case DecodingLimits::TooManyScans:
+            state.problem = "The image file " + path + " holds more scans than a JPEG can need";
+            break;
+        case DecodingLimits::Within:
+            break;
     }
 }
 

@@ -16,14 +16,15 @@ namespace pixtora {
 
 // A photo opened from a file, as it is meant to be seen: upright as its EXIF
 // orientation says, without colour management. Opening reads its header and its EXIF
-// items; the picture is decoded when a drawing first needs it, at the smallest scale
-// the JPEG decoder offers that gives enough pixels, and again at a larger scale only
-// when a later drawing needs more. Movable, not copyable.
+// items; the picture is decoded when a drawing first needs it, a JPEG at the smallest
+// scale its decoder offers that gives enough pixels, another photo whole and then
+// reduced to what the drawing needs, and again at a larger scale only when a later
+// drawing needs more. Movable, not copyable.
 class Photo {
 public:
-    // Opens the photo at path. A file that is missing or whose header is no image of a
-    // format that ImageFormats.h names gives an unreadable photo: width and height 0,
-    // no items.
+    // Opens the photo at path. A file that is missing, not a regular file, or whose
+    // header is no image of a format that ImageFormats.h names gives an unreadable
+    // photo: width and height 0, no items.
     explicit Photo(const std::string& path);
     // Closes the file.
     ~Photo();
@@ -34,9 +35,9 @@ public:
 
     // True when the file's header could be read.
     bool IsReadable() const;
-    // True when the header declares a picture beyond the image library's limits, or one
-    // whose decoding would take more memory than they allow; such a picture is never
-    // decoded.
+    // True when the picture is beyond the image library's limits, or its decoding would
+    // take more work or memory than they allow: judged from the header before anything
+    // is decoded, and, for a JPEG, at the scale it is decoded at.
     bool IsTooLarge() const;
     // Width of the upright picture in pixels; 0 when unreadable.
     std::uint32_t GetWidth() const;

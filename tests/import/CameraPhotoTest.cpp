@@ -26,7 +26,6 @@ using testing::QuarteredPhoto;
 using testing::ReadFile;
 using testing::RunExiftool;
 using testing::WithExif;
-using testing::WithPngText;
 using CameraPhotoTest = testing::ImportTest;
 
 // The colours of the upright picture's quarters.
@@ -131,9 +130,8 @@ TEST_F(CameraPhotoTest, TurnsEveryOrientationUpright) {
 
 TEST_F(CameraPhotoTest, ImportsPhotosThatDecodeWholeDespiteAWarning) {
     const std::string jpeg = Encode(GradientPhoto(400, 300), "JPEG");
-    // A profile in a text chunk whose stated length is 0.
-    const std::string png =
-        WithPngText(Encode(GradientPhoto(400, 300), "PNG"), "Raw profile type exif", "\nexif\n       0\n00\n");
+    // A gamma of 0, which the decoder passes over.
+    const std::string png = testing::WithPngChunk(Encode(GradientPhoto(400, 300), "PNG"), "gAMA", std::string(4, '\0'));
     const struct {
         const char* name;
         std::string bytes;
@@ -142,7 +140,7 @@ TEST_F(CameraPhotoTest, ImportsPhotosThatDecodeWholeDespiteAWarning) {
         // Editors leave such padding before the end marker; every viewer shows the photo.
         {"stray.jpg", jpeg.substr(0, jpeg.size() - 2) + std::string(95, '\0') + "\xFF\xD9",
          "extraneous bytes before marker 0xd9"},
-        {"profile.png", png, "invalid profile length"},
+        {"gamma.png", png, "gamma value out of range"},
     };
     chooser.answer = ParseDateTime("2006-01-15 14:03:27");
     for (const auto& c : cases) {

@@ -36,6 +36,18 @@ public:
     CTime answer = 0;
 };
 
+// The box of a photo refused before anything is asked because it cannot be read.
+inline Message DamagedPhotoBox(const std::string& path) {
+    return {"Unable to read the photo \"" + path + "\": the file is missing, damaged or not an image. No entry was added.",
+            "Insert Image", MessageIcon::Warning};
+}
+
+// The box of a photo refused before anything is asked because of its size ("40 x 30").
+inline Message TooLargePhotoBox(const std::string& path, const std::string& size) {
+    return {"Unable to read the photo \"" + path + "\": at " + size + " pixels it is too large. No entry was added.",
+            "Insert Image", MessageIcon::Warning};
+}
+
 // An importer into a database folder of a temporary folder, at UTC+1, with the default
 // settings and its message boxes recorded. Photos are written into "photos/".
 class ImportTest : public ::testing::Test {

@@ -3,18 +3,17 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
+#include <sys/stat.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <functional>
 #include <limits>
 
 #include "tests/import/ImportFixture.h"
+#include "tests/import/PeakMemory.h"
 #include "tests/import/TestPhotos.h"
+#include "tests/support/ScopedFileSizeLimit.h"
 
 namespace pixtora {
 namespace {
@@ -24,6 +23,7 @@ using testing::DeclaringSize;
 using testing::Encode;
 using testing::ExifTestItem;
 using testing::GradientPhoto;
+using testing::PeakMemoryGrowth;
 using testing::PlainJpeg;
 using testing::ReadFile;
 using testing::WithExif;
@@ -134,116 +134,28 @@ TEST_F(ImportImageTest, GifPhotoGetsAJpegThumbnailAndAGifMainImage) {
 TEST_F(ImportImageTest, UnreadablePhotoStopsBeforeTheDialogAndLeavesNothing) {
     const std::string jpeg = Encode(GradientPhoto(400, 300), "JPEG");
     const std::string png = Encode(GradientPhoto(400, 300), "PNG");
+    // A FIFO that nothing writes to would hold a reader that waits for it for good.
+    const std::string fifo = dir.folder() + "photos/fifo.jpg";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     const std::string cases[] = {
         WritePhoto("notes.jpg", "These are notes, not a photo."),
         WritePhoto("cut.jpg", jpeg.substr(0, jpeg.size() / 2)),
         WritePhoto("cut.png", png.substr(0, png.size() * 2 / 3)),
         WritePhoto("empty.jpg", ""),
         dir.folder() + "photos/missing.jpg",
+        fifo,
+        dir.folder() + "photos",
     };
     chooser.answer = ParseDateTime("2006-01-15 14:03:27");
     for (const std::string& path : cases) {
         SCOPED_TRACE(path);
         boxes.clear();
         EXPECT_FALSE(importer.ImportImage(path, std::filesystem::path(path).filename().string()));
-        ASSERT_EQ(boxes.messages().size(), 1u);
-        EXPECT_EQ(boxes.messages().front(),
-                  (Message{"Unable to read the photo \"" + path +
-                               "\": the file is missing, damaged or not an image. No entry was added.",
-                           "Insert Image", MessageIcon::Warning}));
+        EXPECT_EQ(boxes.messages(), std::vector<Message>{testing::DamagedPhotoBox(path)});
     }
     EXPECT_TRUE(chooser.offered.empty());
     EXPECT_TRUE(std::filesystem::is_empty(settings.DataBaseDirPath));
     EXPECT_TRUE(database.document().selectNodes("log/entry").value().empty());
-}
-
-Message TooLargePhoto(const std::string& path, const std::string& size) {
-    return {"Unable to read the photo \"" + path + "\": at " + size + " pixels it is too large. No entry was added.",
-            "Insert Image", MessageIcon::Warning};
-}
-
-// The /proc/self/status field in kilobytes.
-std::int64_t StatusKilobytes(const std::string& field) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind(field + ":", 0) == 0) return std::stoll(line.substr(field.size() + 1));
-    }
-    ADD_FAILURE() << "no " << field << " in /proc/self/status";
-    return 0;
-}
-
-// The bytes by which the process's resident memory grows at its peak while work runs.
-// The work gets one gigabyte of address space more than the process holds, so that a
-// decoder that allocates for a huge declared size fails instead of taking the machine.
-std::int64_t PeakMemoryGrowth(const std::function<void()>& work) {
-    // Writing 5 sets the peak to the memory resident now.
-    std::ofstream("/proc/self/clear_refs") << "5";
-    const std::int64_t before = StatusKilobytes("VmRSS");
-    rlimit kept{};
-    ::getrlimit(RLIMIT_AS, &kept);
-    rlimit bounded = kept;
-    bounded.rlim_cur = std::min<rlim_t>(kept.rlim_max, (StatusKilobytes("VmSize") << 10) + (rlim_t{1} << 30));
-    ::setrlimit(RLIMIT_AS, &bounded);
-    work();
-    ::setrlimit(RLIMIT_AS, &kept);
-    return (StatusKilobytes("VmHWM") - before) << 10;
-}
-
-// A few kilobytes whose header declares 50000 x 50000 pixels: a decoder that believed
-// it would allocate gigabytes for its coefficients and work for minutes.
-TEST_F(ImportImageTest, PhotoBombIsRefusedFromItsHeaderQuicklyAndInLittleMemory) {
-    Magick::Image small = GradientPhoto(160, 120);
-    small.interlaceType(Magick::PlaneInterlace);
-    const std::string path = WritePhoto("bomb.jpg", DeclaringSize(Encode(small, "JPEG"), 50000, 50000));
-    std::optional<LogEntry> entry;
-
-    const auto start = std::chrono::steady_clock::now();
-    const std::int64_t growth = PeakMemoryGrowth([&] { entry = importer.ImportImage(path, "bomb.jpg"); });
-    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-
-    EXPECT_FALSE(entry);
-    EXPECT_EQ(boxes.messages(), std::vector<Message>{TooLargePhoto(path, "50000 x 50000")});
-    // The goal is one second; five leave room for a loaded machine.
-    EXPECT_LT(took.count(), 5.0);
-    EXPECT_LT(growth, 100'000'000);
-    EXPECT_TRUE(chooser.offered.empty());
-    EXPECT_TRUE(std::filesystem::is_empty(settings.DataBaseDirPath));
-}
-
-// A few hundred bytes whose header declares 11000 x 11000 pixels, within the limits of
-// width, height and area. Decoded scan by scan, such a picture makes libjpeg hold the
-// coefficients of every block at once, whatever the output scale: hundreds of megabytes,
-// worked through in every scan although the data ran out long before.
-TEST_F(ImportImageTest, PhotoDecodedScanByScanBeyondTheMemoryLimitIsRefusedQuicklyAndInLittleMemory) {
-    using Scans = testing::JpegCoding::Scans;
-    const struct {
-        const char* name;
-        testing::JpegCoding coding;
-    } cases[] = {
-        {"progressive 4:2:0", {true, Scans::Progressive, false}},
-        {"progressive 4:4:4", {false, Scans::Progressive, false}},
-        {"progressive with arithmetic coding", {true, Scans::Progressive, true}},
-        {"one scan per component", {true, Scans::OnePerComponent, false}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        boxes.clear();
-        const std::string path = WritePhoto("bomb.jpg", DeclaringSize(PlainJpeg(16, 16, c.coding), 11000, 11000));
-        std::optional<LogEntry> entry;
-
-        const auto start = std::chrono::steady_clock::now();
-        const std::int64_t growth = PeakMemoryGrowth([&] { entry = importer.ImportImage(path, "bomb.jpg"); });
-        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-
-        EXPECT_FALSE(entry);
-        EXPECT_EQ(boxes.messages(), std::vector<Message>{TooLargePhoto(path, "11000 x 11000")});
-        // The goal is one second; five leave room for a loaded machine.
-        EXPECT_LT(took.count(), 5.0);
-        EXPECT_LT(growth, 100'000'000);
-    }
-    EXPECT_TRUE(chooser.offered.empty());
-    EXPECT_TRUE(std::filesystem::is_empty(settings.DataBaseDirPath));
 }
 
 // The coefficients of a 24 megapixel camera photo take 72 MB (4:2:0) or 144 MB (4:4:4).
@@ -264,6 +176,7 @@ TEST_F(ImportImageTest, ProgressiveCameraPhotosImport) {
 TEST_F(ImportImageTest, PhotoBeyondTheLibrarysLimitsIsRefusedAsTooLarge) {
     const std::string png = Encode(GradientPhoto(40, 30), "PNG");
     const std::string jpeg = Encode(GradientPhoto(40, 30), "JPEG");
+    const std::string progressive = PlainJpeg(40, 30, {true, testing::JpegCoding::Scans::Progressive});
     const struct {
         const char* name;
         std::string bytes;
@@ -272,33 +185,25 @@ TEST_F(ImportImageTest, PhotoBeyondTheLibrarysLimitsIsRefusedAsTooLarge) {
     } cases[] = {
         {"too wide", DeclaringSize(png, 16001, 30), "16001 x 30"},
         {"too high", DeclaringSize(png, 40, 16001), "40 x 16001"},
-        {"too many pixels", DeclaringSize(jpeg, 12000, 12000), "12000 x 12000"},
+        {"too many pixels", DeclaringSize(png, 12000, 12000), "12000 x 12000"},
+        // Even an eighth of it is beyond what the decoder may go through for one photo.
+        {"jpeg of too many blocks", DeclaringSize(jpeg, 60000, 60000), "60000 x 60000"},
         {"gif", DeclaringSize(Encode(GradientPhoto(40, 30), "GIF"), 16001, 30), "16001 x 30"},
         {"bmp", DeclaringSize(Encode(GradientPhoto(40, 30), "BMP"), 30, 16001), "30 x 16001"},
-        {"stored on its side", DeclaringSize(WithExif(jpeg, {{"Exif.Image.Orientation", testing::kExifShort, "6"}}),
-                                             16001, 30),
-         "30 x 16001"},
+        // Its coefficients, held whole as it is decoded scan by scan, would not fit the memory limit.
+        {"stored on its side", DeclaringSize(WithExif(progressive, {{"Exif.Image.Orientation", testing::kExifShort, "6"}}),
+                                             11000, 9000),
+         "9000 x 11000"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         boxes.clear();
         const std::string path = WritePhoto("large.photo", c.bytes);
         EXPECT_FALSE(importer.ImportImage(path, "large.photo"));
-        EXPECT_EQ(boxes.messages(), std::vector<Message>{TooLargePhoto(path, c.size)});
+        EXPECT_EQ(boxes.messages(), std::vector<Message>{testing::TooLargePhotoBox(path, c.size)});
     }
     EXPECT_TRUE(chooser.offered.empty());
     EXPECT_TRUE(std::filesystem::is_empty(settings.DataBaseDirPath));
-}
-
-// The limits leave room for the largest camera photos (11648 x 8736, 102 megapixels).
-TEST_F(ImportImageTest, HundredMegapixelPhotoImports) {
-    chooser.answer = ParseDateTime("2006-01-15 14:03:27");
-    const std::optional<LogEntry> entry =
-        importer.ImportImage(WritePhoto("large.jpg", PlainJpeg(11648, 8736)), "large.jpg");
-    ASSERT_TRUE(entry);
-    EXPECT_TRUE(boxes.messages().empty());
-    EXPECT_EQ(Magick::Image(InDatabase(entry->imageName)).columns(), 500u);
-    EXPECT_TRUE(std::filesystem::exists(InDatabase(entry->thumbName)));
 }
 
 TEST_F(ImportImageTest, RecordsTheSizeOfTheWholePhotoScaled) {
@@ -351,6 +256,62 @@ TEST_F(ImportImageTest, MainImageThatCannotBeWrittenLeavesNoThumbnailAndNoEntry)
                             "SaveMainImageToFile Exception", MessageIcon::Warning};
     EXPECT_EQ(boxes.messages(), std::vector<Message>{unwritten});
     EXPECT_FALSE(std::filesystem::exists(InDatabase("2006/01/15/140327t_photo.jpg")));
+    EXPECT_TRUE(database.document().selectNodes("log/entry").value().empty());
+}
+
+// A picture 3000 pixels wide and one high fits a main image 500 pixels wide at no height.
+TEST_F(ImportImageTest, PhotoOfWhichNoImageCanBeMadeIsRefusedBeforeTheDateIsAsked) {
+    const std::string path = WritePhoto("sliver.jpg", PlainJpeg(3000, 1));
+    EXPECT_FALSE(importer.ImportImage(path, "sliver.jpg"));
+    const Message noMainImage{"No image can be made to fit into 500x0 pixels", "SaveMainImageToFile Exception",
+                              MessageIcon::Warning};
+    EXPECT_EQ(boxes.messages(), std::vector<Message>{noMainImage});
+
+    boxes.clear();
+    settings.ThumbImageWidth = 0;
+    const std::string photo = WritePhoto("photo.jpg", Encode(GradientPhoto(400, 300), "JPEG"));
+    EXPECT_FALSE(importer.ImportImage(photo, "photo.jpg"));
+    const Message noThumbnail{"Unable to make the thumbnail of the photo \"" + photo + "\". No entry was added.",
+                              "Insert Image", MessageIcon::Warning};
+    EXPECT_EQ(boxes.messages(), std::vector<Message>{noThumbnail});
+
+    EXPECT_TRUE(chooser.offered.empty());
+    EXPECT_TRUE(std::filesystem::is_empty(settings.DataBaseDirPath));
+    EXPECT_TRUE(database.document().selectNodes("log/entry").value().empty());
+}
+
+TEST_F(ImportImageTest, ThumbnailThatCannotBeWrittenLeavesNoMainImageAndNoEntry) {
+    chooser.answer = ParseDateTime("2006-01-15 14:03:27");
+    // A folder where the thumbnail is to go.
+    std::filesystem::create_directories(InDatabase("2006/01/15/140327t_photo.jpg"));
+    WriteFile(InDatabase("2006/01/15/earlier.jpg"), "kept");
+
+    EXPECT_FALSE(importer.ImportImage(WritePhoto("photo.jpg", Encode(GradientPhoto(400, 300), "JPEG")), "photo.jpg"));
+
+    const Message unwritten{"Unable to write the image file " + InDatabase("2006/01/15/140327t_photo.jpg") +
+                                ". No entry was added.",
+                            "Insert Image", MessageIcon::Warning};
+    EXPECT_EQ(boxes.messages(), std::vector<Message>{unwritten});
+    EXPECT_FALSE(std::filesystem::exists(InDatabase("2006/01/15/140327_photo.jpg")));
+    // The day's folder was there before the import: it stays, with what it held.
+    EXPECT_EQ(ReadFile(InDatabase("2006/01/15/earlier.jpg")), "kept");
+    EXPECT_TRUE(database.document().selectNodes("log/entry").value().empty());
+}
+
+// The disk is full: not even the main image can be written.
+TEST_F(ImportImageTest, FailedImportRemovesTheFoldersItMade) {
+    chooser.answer = ParseDateTime("2006-01-15 14:03:27");
+    std::filesystem::create_directories(InDatabase("2006"));
+    const std::string photo = WritePhoto("photo.jpg", Encode(GradientPhoto(400, 300), "JPEG"));
+    {
+        const testing::ScopedFileSizeLimit full(100);
+        EXPECT_FALSE(importer.ImportImage(photo, "photo.jpg"));
+    }
+    const Message unwritten{"Unable to write the image file " + InDatabase("2006/01/15/140327_photo.jpg"),
+                            "SaveMainImageToFile Exception", MessageIcon::Warning};
+    EXPECT_EQ(boxes.messages(), std::vector<Message>{unwritten});
+    EXPECT_TRUE(std::filesystem::is_directory(InDatabase("2006")));
+    EXPECT_TRUE(std::filesystem::is_empty(InDatabase("2006")));
     EXPECT_TRUE(database.document().selectNodes("log/entry").value().empty());
 }
 

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <random>
 #include <stdexcept>
+#include <string_view>
 
 namespace pixtora::testing {
 namespace {
@@ -35,6 +36,13 @@ std::string BigEndian32(std::uint32_t number) {
 // JPG (C8) and DAC (CC), which share their range.
 bool IsFrameHeader(unsigned char marker) {
     return marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+}
+
+// One PNG chunk: the length of its data, its type, the data, and the CRC of type and data.
+std::string PngChunk(const std::string& type, const std::string& data) {
+    const std::string body = type + data;
+    const auto crc = static_cast<std::uint32_t>(::crc32(0, Bytes(body), static_cast<uInt>(body.size())));
+    return BigEndian32(static_cast<std::uint32_t>(data.size())) + body + BigEndian32(crc);
 }
 
 // The JPEG with the size in its frame header replaced.
@@ -177,10 +185,10 @@ std::string PlainJpeg(std::uint32_t width, std::uint32_t height, const JpegCodin
     jpeg_mem_dest(&compressor, &bytes, &size);
     compressor.image_width = width;
     compressor.image_height = height;
-    compressor.input_components = 3;
-    compressor.in_color_space = JCS_RGB;
+    compressor.input_components = coding.grey ? 1 : 3;
+    compressor.in_color_space = coding.grey ? JCS_GRAYSCALE : JCS_RGB;
     jpeg_set_defaults(&compressor);
-    if (!coding.subsampled) {
+    if (!coding.subsampled && !coding.grey) {
         compressor.comp_info[0].h_samp_factor = 1;
         compressor.comp_info[0].v_samp_factor = 1;
     }
@@ -197,12 +205,10 @@ std::string PlainJpeg(std::uint32_t width, std::uint32_t height, const JpegCodin
     if (coding.scans == JpegCoding::Scans::Progressive) jpeg_simple_progression(&compressor);
     compressor.arith_code = coding.arithmetic ? TRUE : FALSE;
     jpeg_start_compress(&compressor, TRUE);
-    std::vector<unsigned char> row(static_cast<std::size_t>(width) * 3);
-    for (std::size_t x = 0; x < width; ++x) {
-        row[x * 3] = 200;
-        row[x * 3 + 1] = 120;
-        row[x * 3 + 2] = 40;
-    }
+    const std::vector<unsigned char> colour = coding.grey ? std::vector<unsigned char>{140}
+                                                          : std::vector<unsigned char>{200, 120, 40};
+    std::vector<unsigned char> row;
+    for (std::size_t x = 0; x < width; ++x) row.insert(row.end(), colour.begin(), colour.end());
     JSAMPROW rows[] = {row.data()};
     while (compressor.next_scanline < height) jpeg_write_scanlines(&compressor, rows, 1);
     jpeg_finish_compress(&compressor);
@@ -232,12 +238,70 @@ std::string WithExif(const std::string& photo, const std::vector<ExifTestItem>& 
     return std::string(reinterpret_cast<const char*>(written.pData_), static_cast<std::size_t>(written.size_));
 }
 
-std::string WithPngText(const std::string& png, const std::string& keyword, const std::string& text) {
-    const std::string body = "tEXt" + keyword + '\0' + text;
-    const auto crc = static_cast<std::uint32_t>(::crc32(0, Bytes(body), static_cast<uInt>(body.size())));
+std::string WithRepeatedScan(const std::string& jpeg, std::size_t count) {
+    // The scan's header (FF DA and its length) is followed by its coded data, which runs
+    // up to the next marker other than a stuffed byte (FF 00) or a restart marker.
+    const std::size_t start = jpeg.find("\xFF\xDA");
+    if (start == std::string::npos || start + 4 > jpeg.size()) throw std::runtime_error("no scan in the JPEG");
+    std::size_t end = start + 2 + static_cast<unsigned char>(jpeg[start + 2]) * 256u +
+                      static_cast<unsigned char>(jpeg[start + 3]);
+    while (true) {
+        end = jpeg.find('\xFF', end);
+        if (end == std::string::npos || end + 1 >= jpeg.size()) throw std::runtime_error("a scan without end");
+        const auto next = static_cast<unsigned char>(jpeg[end + 1]);
+        if (next != 0 && (next < 0xD0 || next > 0xD7)) break;
+        end += 2;
+    }
+    std::string repeated;
+    for (std::size_t i = 0; i < count; ++i) repeated += jpeg.substr(start, end - start);
+    return jpeg.substr(0, end) + repeated + jpeg.substr(end);
+}
+
+std::string PlainPng(std::uint32_t width, std::uint32_t height) {
+    z_stream stream{};
+    ::deflateInit2(&stream, Z_BEST_SPEED, Z_DEFLATED, 15, 8, Z_RLE);
+    std::string compressed;
+    const auto add = [&](std::string_view row, int flush) {
+        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(row.data()));
+        stream.avail_in = static_cast<uInt>(row.size());
+        char out[1 << 16];
+        do {
+            stream.next_out = reinterpret_cast<Bytef*>(out);
+            stream.avail_out = sizeof out;
+            ::deflate(&stream, flush);
+            compressed.append(out, sizeof out - stream.avail_out);
+        } while (stream.avail_out == 0);
+    };
+    // The first row holds the colour; each further row repeats the one above it (filter
+    // type 2, "up", with differences of 0).
+    std::string first(1, '\0');
+    for (std::uint32_t x = 0; x < width; ++x) first += "\xC8\x78\x28";
+    add(first, Z_NO_FLUSH);
+    std::string up(1 + static_cast<std::size_t>(width) * 3, '\0');
+    up[0] = 2;
+    for (std::uint32_t y = 1; y < height; ++y) add(up, Z_NO_FLUSH);
+    add("", Z_FINISH);
+    ::deflateEnd(&stream);
+    const std::string header = BigEndian32(width) + BigEndian32(height) + std::string{8, 2, 0, 0, 0};
+    return "\x89PNG\r\n\x1A\n" + PngChunk("IHDR", header) + PngChunk("IDAT", compressed) + PngChunk("IEND", "");
+}
+
+std::string WithPngChunk(const std::string& png, const std::string& type, const std::string& data) {
     const std::size_t pictureData = png.find("IDAT") - 4;
-    return png.substr(0, pictureData) + BigEndian32(static_cast<std::uint32_t>(body.size() - 4)) + body +
-           BigEndian32(crc) + png.substr(pictureData);
+    return png.substr(0, pictureData) + PngChunk(type, data) + png.substr(pictureData);
+}
+
+std::string WithPngText(const std::string& png, const std::string& keyword, const std::string& text) {
+    return WithPngChunk(png, "tEXt", keyword + '\0' + text);
+}
+
+std::string WithPngCompressedText(const std::string& png, const std::string& keyword, const std::string& text) {
+    uLongf size = ::compressBound(static_cast<uLong>(text.size()));
+    std::string compressed(size, '\0');
+    ::compress(reinterpret_cast<Bytef*>(compressed.data()), &size, Bytes(text), static_cast<uLong>(text.size()));
+    compressed.resize(size);
+    // After the keyword's NUL, the compression method: 0, deflate.
+    return WithPngChunk(png, "zTXt", keyword + '\0' + '\0' + compressed);
 }
 
 std::vector<ExifTestItem> CameraItems(const std::string& dateTaken, const std::string& make,

@@ -46,11 +46,20 @@ struct JpegCoding {
     enum class Scans { Interleaved, OnePerComponent, Progressive } scans = Scans::Interleaved;
     // Arithmetic coding instead of Huffman coding.
     bool arithmetic = false;
+    // One grey component instead of three colour components (sampling is then moot).
+    bool grey = false;
 };
 
 // A width x height JPEG of one colour, encoded a row at a time, so that photos larger
 // than the image library takes in one piece cost the test little memory.
 std::string PlainJpeg(std::uint32_t width, std::uint32_t height, const JpegCoding& coding = {});
+
+// The JPEG with its first scan (header and data) repeated until it holds count scans more.
+std::string WithRepeatedScan(const std::string& jpeg, std::size_t count);
+
+// A width x height 8-bit RGB PNG of one colour, compressed a row at a time, so that a
+// photo of a hundred megapixels costs the test little memory and time.
+std::string PlainPng(std::uint32_t width, std::uint32_t height);
 
 // EXIF item types.
 inline constexpr int kExifAscii = 2;
@@ -70,8 +79,14 @@ struct ExifTestItem {
 // The JPEG or TIFF with these EXIF items added, written by exiv2 as cameras write them.
 std::string WithExif(const std::string& photo, const std::vector<ExifTestItem>& items);
 
+// The PNG with a chunk of that type and data before its picture data.
+std::string WithPngChunk(const std::string& png, const std::string& type, const std::string& data);
+
 // The PNG with a text chunk (keyword and text) before its picture data.
 std::string WithPngText(const std::string& png, const std::string& keyword, const std::string& text);
+
+// The PNG with a compressed text chunk (zTXt: keyword and text) before its picture data.
+std::string WithPngCompressedText(const std::string& png, const std::string& keyword, const std::string& text);
 
 // The ASCII items a camera writes: date taken, make and model.
 std::vector<ExifTestItem> CameraItems(const std::string& dateTaken, const std::string& make,

@@ -1,0 +1,67 @@
+#include "tests/import/PeakMemory.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <fstream>
+#include <string>
+
+namespace pixtora::testing {
+namespace {
+
+// The /proc/self/status field in kilobytes; -1 when it is missing.
+std::int64_t StatusKilobytes(const std::string& field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind(field + ":", 0) == 0) return std::stoll(line.substr(field.size() + 1));
+    }
+    return -1;
+}
+
+// Runs the work in this process, which is the copy made for it, and gives the growth.
+std::int64_t MeasureHere(const std::function<void()>& work) {
+    // Writing 5 sets the peak to the memory resident now.
+    std::ofstream("/proc/self/clear_refs") << "5";
+    const std::int64_t before = StatusKilobytes("VmRSS");
+    rlimit bounded{};
+    ::getrlimit(RLIMIT_AS, &bounded);
+    bounded.rlim_cur = std::min<rlim_t>(bounded.rlim_max, (StatusKilobytes("VmSize") << 10) + (rlim_t{1} << 30));
+    ::setrlimit(RLIMIT_AS, &bounded);
+    work();
+    // A process started from this one counts the pages it shares with it as its own.
+    rusage children{};
+    ::getrusage(RUSAGE_CHILDREN, &children);
+    return (std::max<std::int64_t>(StatusKilobytes("VmHWM"), children.ru_maxrss) - before) << 10;
+}
+
+}  // namespace
+
+std::int64_t PeakMemoryGrowth(const std::function<void()>& work) {
+    int answer[2];
+    if (::pipe(answer) != 0) {
+        ADD_FAILURE() << "cannot make a pipe";
+        return 0;
+    }
+    const pid_t copy = ::fork();
+    if (copy == 0) {
+        ::close(answer[0]);
+        const std::int64_t growth = MeasureHere(work);
+        const bool sent = ::write(answer[1], &growth, sizeof growth) == sizeof growth;
+        ::_exit(sent ? 0 : 1);
+    }
+    ::close(answer[1]);
+    std::int64_t growth = -1;
+    const bool received = copy > 0 && ::read(answer[0], &growth, sizeof growth) == sizeof growth;
+    ::close(answer[0]);
+    int status = 0;
+    if (copy > 0) ::waitpid(copy, &status, 0);
+    EXPECT_TRUE(received && WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the measured work did not end well";
+    return growth;
+}
+
+}  // namespace pixtora::testing
