@@ -10,33 +10,25 @@
 #include <fstream>
 #include <string>
 
+#include "tests/support/ResidentMemory.h"
+
 namespace pixtora::testing {
 namespace {
-
-// The /proc/self/status field in kilobytes; -1 when it is missing.
-std::int64_t StatusKilobytes(const std::string& field) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind(field + ":", 0) == 0) return std::stoll(line.substr(field.size() + 1));
-    }
-    return -1;
-}
 
 // Runs the work in this process, which is the copy made for it, and gives the growth.
 std::int64_t MeasureHere(const std::function<void()>& work) {
     // Writing 5 sets the peak to the memory resident now.
     std::ofstream("/proc/self/clear_refs") << "5";
-    const std::int64_t before = StatusKilobytes("VmRSS");
+    const std::int64_t before = StatusKiB("VmRSS");
     rlimit bounded{};
     ::getrlimit(RLIMIT_AS, &bounded);
-    bounded.rlim_cur = std::min<rlim_t>(bounded.rlim_max, (StatusKilobytes("VmSize") << 10) + (rlim_t{1} << 30));
+    bounded.rlim_cur = std::min<rlim_t>(bounded.rlim_max, (StatusKiB("VmSize") << 10) + (rlim_t{1} << 30));
     ::setrlimit(RLIMIT_AS, &bounded);
     work();
     // A process started from this one counts the pages it shares with it as its own.
     rusage children{};
     ::getrusage(RUSAGE_CHILDREN, &children);
-    return (std::max<std::int64_t>(StatusKilobytes("VmHWM"), children.ru_maxrss) - before) << 10;
+    return (std::max<std::int64_t>(StatusKiB("VmHWM"), children.ru_maxrss) - before) << 10;
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 
 #include "platform/xml/XmlDocument.h"
 #include "tests/support/BuildSlowdown.h"
+#include "tests/support/ResidentMemory.h"
 #include "tests/support/StopTiming.h"
 #include "tests/support/Watchdog.h"
 
@@ -24,7 +25,9 @@ namespace {
 using testing::AfterStop;
 using testing::FinishWithin;
 using testing::kBuildSlowdown;
+using testing::kResidentMemoryTells;
 using testing::MeasureStop;
+using testing::PeakGrowthDuring;
 using testing::ProcessProcessorTime;
 
 std::string Stylesheet(const std::string& body) {
@@ -130,30 +133,6 @@ std::vector<HostileCase> HostileCases() {
 
 void PrintTo(const HostileCase& c, std::ostream* out) { *out << c.name; }
 
-// The peak of the process's resident memory since the last reset, in MB.
-double PeakResidentMb() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
-    }
-    return 0;
-}
-
-// Makes the peak the memory resident now, and gives it.
-double ResetPeakResidentMb() {
-    std::ofstream("/proc/self/clear_refs") << "5";
-    return PeakResidentMb();
-}
-
-// The sanitizers keep freed memory aside for a while and add their own, so the
-// resident memory tells little there.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool kResidentMemoryTells = false;
-#else
-constexpr bool kResidentMemoryTells = true;
-#endif
-
 class HostileStylesheetTest : public ::testing::TestWithParam<HostileCase> {
 protected:
     HostileStylesheetTest() {
@@ -171,13 +150,15 @@ TEST_P(HostileStylesheetTest, EndsWithinItsBudgets) {
     const HostileCase& c = GetParam();
     TransformLimits limits;
     limits.processorTime = kTransformProcessorTime / 10;
-    const double residentBefore = ResetPeakResidentMb();
     const std::chrono::duration<double> processorBefore = ProcessProcessorTime();
     std::optional<std::string> text;
-    const std::chrono::duration<double> took =
-        FinishWithin(std::chrono::seconds(600), c.name, [&] { text = page.transformNode(stylesheet, {}, limits); });
+    std::chrono::duration<double> took{};
+    const double grewMb = static_cast<double>(PeakGrowthDuring([&] {
+                              took = FinishWithin(std::chrono::seconds(600), c.name,
+                                                  [&] { text = page.transformNode(stylesheet, {}, limits); });
+                          })) /
+                          (1 << 20);
     const std::chrono::duration<double> processor = ProcessProcessorTime() - processorBefore;
-    const double grewMb = PeakResidentMb() - residentBefore;
     std::printf("%s: %.2f s, %.2f s of processor time, memory grew by %.0f MB, %s\n", c.name, took.count(),
                 processor.count(), grewMb, text ? "made a page" : "failed");
     EXPECT_FALSE(text.has_value());

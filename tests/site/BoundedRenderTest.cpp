@@ -13,6 +13,7 @@
 
 #include "tests/site/SiteFixture.h"
 #include "tests/support/BuildSlowdown.h"
+#include "tests/support/ResidentMemory.h"
 #include "tests/support/StopTiming.h"
 #include "tests/support/Watchdog.h"
 
@@ -196,24 +197,6 @@ std::string StringDoubling() {
     return "<xsl:template match=\"/\"><p>" + variables + "<xsl:value-of select=\"$s40\"/></p></xsl:template>";
 }
 
-// The peak of the process's resident memory since the last reset, in MB.
-double PeakResidentMb() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
-    }
-    return 0;
-}
-
-// The sanitizers keep freed memory aside for a while and add their own, so the
-// resident memory tells little there.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool kResidentMemoryTells = false;
-#else
-constexpr bool kResidentMemoryTells = true;
-#endif
-
 struct RunawayCase {
     const char* name;
     std::string stylesheet;
@@ -246,13 +229,15 @@ TEST_F(BoundedRenderTest, AStylesheetThatRunsPastABudgetSkipsItsPagesOnly) {
         progress.lines.clear();
         WriteStylesheet("single_page.xsl", c.stylesheet);
         c.budget(renderer->transformLimits);
-        std::ofstream("/proc/self/clear_refs") << "5";
-        const double residentBefore = PeakResidentMb();
-        // Far above the fraction of a second it takes: the runaway stylesheets took days,
-        // gigabytes or minutes.
-        const std::chrono::duration<double> took = FinishWithin(
-            std::chrono::seconds(120), "rendering with a stylesheet past a budget", [&] { renderer->RenderAll(); });
-        const double grewMb = PeakResidentMb() - residentBefore;
+        std::chrono::duration<double> took{};
+        const double grewMb = static_cast<double>(PeakGrowthDuring([&] {
+                                  // Far above the fraction of a second it takes: the runaway
+                                  // stylesheets took days, gigabytes or minutes.
+                                  took = FinishWithin(std::chrono::seconds(120),
+                                                      "rendering with a stylesheet past a budget",
+                                                      [&] { renderer->RenderAll(); });
+                              })) /
+                              (1 << 20);
         std::printf("rendering with a stylesheet past its %s: %.3f s, memory grew by %.0f MB\n", c.name, took.count(),
                     grewMb);
         if (kResidentMemoryTells) {

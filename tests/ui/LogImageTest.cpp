@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 
+#include "tests/support/ResidentMemory.h"
 #include "tests/support/TempDir.h"
 #include "ui/LogImage.h"
 
@@ -19,26 +20,6 @@ namespace {
 
 constexpr std::int64_t kMiB = 1 << 20;
 constexpr std::int64_t kGiB = 1 << 30;
-
-// A line of /proc/self/status, in KiB: VmRSS (held now) or VmHWM (the peak).
-std::int64_t StatusKiB(const std::string& name) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.starts_with(name + ":")) return std::stoll(line.substr(name.size() + 1));
-    }
-    ADD_FAILURE() << "no " << name;
-    return 0;
-}
-
-// How much more memory the process held at its peak while work ran than before it.
-std::int64_t PeakGrowthDuring(const std::function<void()>& work) {
-    // Writing 5 resets the peak to what is held now.
-    std::ofstream("/proc/self/clear_refs") << "5";
-    const std::int64_t before = StatusKiB("VmRSS");
-    work();
-    return (StatusKiB("VmHWM") - before) * 1024;
-}
 
 // A 500 x 375 JPEG, as the import makes a main image.
 QByteArray MainImage() {
