@@ -1,10 +1,8 @@
 #include "import/ImageSource.h"
 
-#include <fcntl.h>
 #include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
+#include <cstdio>
 #include <optional>
 #include <stdexcept>
 
@@ -43,35 +41,23 @@ void TakeWarnings(const Magick::Image& image, const Magick::Warning& warning, co
 
 }  // namespace
 
-InputFile OpenForReading(const std::string& path) {
-    const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (descriptor < 0) return nullptr;
-    struct stat about {};
-    std::FILE* file = nullptr;
-    if (::fstat(descriptor, &about) == 0 && S_ISREG(about.st_mode)) file = ::fdopen(descriptor, "rb");
-    if (file == nullptr) ::close(descriptor);
-    return InputFile(file);
-}
-
-ImageSource::ImageSource(InputFile file, const std::string& path) : file_(std::move(file)), path_(path) {
-    const std::optional<std::string> format = DetectImageFormat(FileStart(file_.get(), kSignatureBytes));
-    if (!format) throw std::runtime_error("Not a JPEG, GIF, PNG, BMP or TIFF image: " + path);
+ImageSource::ImageSource(ReadableFile file) : file_(std::move(file)) {
+    const std::optional<std::string> format = DetectImageFormat(FileStart(file_.stream(), kSignatureBytes));
+    if (!format) throw std::runtime_error("Not a JPEG, GIF, PNG, BMP or TIFF image: " + file_.path());
     format_ = *format;
     if (!KeepsOnlyDrawing(format_)) return;
     // Mapped privately: pared down in place, the photo itself stays as it is, and only
     // the pages where a label changes are copied.
-    struct stat about {};
-    if (::fstat(::fileno(file_.get()), &about) != 0) throw std::runtime_error("Unable to read the image file " + path);
-    const auto size = static_cast<std::size_t>(about.st_size);
+    const auto size = static_cast<std::size_t>(file_.size());
     void* mapped = size == 0 ? MAP_FAILED
-                             : ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE, ::fileno(file_.get()), 0);
-    if (mapped == MAP_FAILED) throw std::runtime_error("Unable to read the image file " + path);
+                             : ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE, ::fileno(file_.stream()), 0);
+    if (mapped == MAP_FAILED) throw std::runtime_error("Unable to read the image file " + file_.path());
     mapped_ = std::unique_ptr<unsigned char, Unmapper>(static_cast<unsigned char*>(mapped), Unmapper{size});
     drawingSize_ = KeepOnlyDrawing(mapped_.get(), size, format_);
 }
 
 std::string ImageSource::Start(std::size_t count) const {
-    if (!KeepsOnlyDrawing(format_)) return FileStart(file_.get(), count);
+    if (!KeepsOnlyDrawing(format_)) return FileStart(file_.stream(), count);
     return std::string(bytes().substr(0, count));
 }
 
@@ -89,13 +75,13 @@ void ImageSource::ReadInto(Magick::Image& image, bool headerOnly) const {
         if (!fromFile) {
             ReadBytesInto(image, headerOnly);
         } else {
-            std::rewind(file_.get());
-            image.imageInfo()->file = file_.get();
+            std::rewind(file_.stream());
+            image.imageInfo()->file = file_.stream();
             headerOnly ? image.ping(format_ + ":") : image.read(format_ + ":");
         }
     } catch (const Magick::Warning& warning) {
         image.imageInfo()->file = nullptr;
-        TakeWarnings(image, warning, path_);
+        TakeWarnings(image, warning, file_.path());
     } catch (...) {
         image.imageInfo()->file = nullptr;
         throw;
@@ -116,7 +102,7 @@ void ImageSource::ReadBytesInto(Magick::Image& image, bool headerOnly) const {
     }
     if (read == nullptr && exception->severity == MagickCore::UndefinedException) {
         MagickCore::DestroyExceptionInfo(exception);
-        throw std::runtime_error("No image was read from the image file " + path_);
+        throw std::runtime_error("No image was read from the image file " + file_.path());
     }
     if (read != nullptr) image.replaceImage(read);
     // As the object interface does: what it throws it has released.

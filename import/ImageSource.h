@@ -3,22 +3,13 @@
 #include <Magick++.h>
 
 #include <cstddef>
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <string_view>
 
+#include "platform/ReadableFile.h"
+
 namespace pixtora {
-
-// Closes a file opened with OpenForReading.
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using InputFile = std::unique_ptr<std::FILE, FileCloser>;
-
-// Opens a regular file for reading, without waiting for a writer (a FIFO or a device is
-// no photo); nullptr when it cannot be opened or is not a regular file.
-InputFile OpenForReading(const std::string& path);
 
 // A photo file as the image library reads it: in the format its signature shows
 // (ImageFormats.h), never guessed and never taken from the file's name, so that neither
@@ -28,9 +19,9 @@ InputFile OpenForReading(const std::string& path);
 // open file, without the EXIF and GPS items of a TIFF. Not copyable.
 class ImageSource {
 public:
-    // The photo in the open file at path; refused with std::runtime_error naming path
-    // when it is of no format the import reads or cannot be read.
-    ImageSource(InputFile file, const std::string& path);
+    // The photo in the open file; refused with std::runtime_error naming its path when
+    // it is of no format the import reads or cannot be read.
+    explicit ImageSource(ReadableFile file);
     ImageSource(const ImageSource&) = delete;
     ImageSource& operator=(const ImageSource&) = delete;
 
@@ -62,8 +53,7 @@ private:
     // Makes the library read from the bytes.
     void ReadBytesInto(Magick::Image& image, bool headerOnly) const;
 
-    InputFile file_;
-    std::string path_;
+    ReadableFile file_;
     std::string format_;
     std::unique_ptr<unsigned char, Unmapper> mapped_;
     std::size_t drawingSize_ = 0;

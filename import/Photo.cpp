@@ -9,6 +9,7 @@
 #include "import/DecoderWarnings.h"
 #include "import/ImageLibrary.h"
 #include "import/Orientation.h"
+#include "platform/ReadableFile.h"
 
 namespace pixtora {
 
@@ -88,13 +89,13 @@ Photo::Photo(const std::string& path) : state_(std::make_unique<State>()) {
     InitializeImageLibrary();
     State& state = *state_;
     state.path = path;
-    InputFile file = OpenForReading(path);
+    ReadableFile file = ReadableFile::Open(path);
     if (!file) {
         state.problem = "Unable to read the image file " + path;
         return;
     }
     try {
-        state.source.emplace(std::move(file), path);
+        state.source.emplace(std::move(file));
         state.storedSize = ReadImageSize(*state.source);
     } catch (const std::exception& error) {
         state.problem = error.what();

@@ -26,8 +26,8 @@ public:
     static ReadableFile OpenBelow(const std::string& folder, std::string_view name);
 
     // Opens the file at path the way the program opens its own files (its log, its
-    // settings), which lie where the user put them: symbolic links are followed wherever
-    // they lead. The open never waits (on a FIFO, say), and anything but a regular file
+    // settings) and the photos it imports, which lie where the user put them: symbolic
+    // links are followed wherever they lead. The open never waits (on a FIFO, say), and anything but a regular file
     // is refused as above before a byte is read.
     static ReadableFile Open(const std::string& path);
 
