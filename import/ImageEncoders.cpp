@@ -77,15 +77,4 @@ std::optional<std::string> EncodeBitmap(const Bitmap& bitmap, const EncoderClsid
     }
 }
 
-bool SaveImage(const Bitmap& bitmap, const std::string& path, const EncoderClsid& encoder) {
-    const std::optional<std::string> encoded = EncodeBitmap(bitmap, encoder);
-    if (!encoded) return false;
-    try {
-        WriteImageBytes(path, *encoded);
-        return true;
-    } catch (const std::exception&) {
-        return false;
-    }
-}
-
 }  // namespace pixtora

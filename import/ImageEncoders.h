@@ -32,8 +32,4 @@ int FindImageEncoder(const std::string& mimeType, EncoderClsid& clsid);
 // nothing when it cannot be.
 std::optional<std::string> EncodeBitmap(const Bitmap& bitmap, const EncoderClsid& encoder);
 
-// Saves the bitmap to the file at path with the encoder and its default settings (JPEG
-// at quality 75); a failure leaves no half-written file. False when nothing was saved.
-bool SaveImage(const Bitmap& bitmap, const std::string& path, const EncoderClsid& encoder);
-
 }  // namespace pixtora

@@ -131,8 +131,4 @@ void WriteImageBytes(const std::string& path, std::string_view bytes) {
     if (!WriteFileAtomically(path, bytes)) throw std::runtime_error("Unable to write the image file " + path);
 }
 
-void WriteImageFile(Magick::Image& image, const std::string& path, const std::string& format) {
-    WriteImageBytes(path, EncodeImage(image, format));
-}
-
 }  // namespace pixtora

@@ -74,7 +74,4 @@ std::string EncodeImage(Magick::Image& image, const std::string& format);
 // file; throws std::runtime_error when the file cannot be written.
 void WriteImageBytes(const std::string& path, std::string_view bytes);
 
-// Encodes image in format and writes it to path as WriteImageBytes does.
-void WriteImageFile(Magick::Image& image, const std::string& path, const std::string& format);
-
 }  // namespace pixtora
