@@ -5,13 +5,9 @@
 
 #include <sys/stat.h>
 
-#include <chrono>
-#include <cstdint>
 #include <filesystem>
-#include <limits>
 
 #include "tests/import/ImportFixture.h"
-#include "tests/import/PeakMemory.h"
 #include "tests/import/TestPhotos.h"
 #include "tests/support/ScopedFileSizeLimit.h"
 
@@ -23,7 +19,6 @@ using testing::DeclaringSize;
 using testing::Encode;
 using testing::ExifTestItem;
 using testing::GradientPhoto;
-using testing::PeakMemoryGrowth;
 using testing::PlainJpeg;
 using testing::ReadFile;
 using testing::WithExif;
