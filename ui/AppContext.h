@@ -3,7 +3,6 @@
 #include <optional>
 
 #include "store/CalendarDate.h"
-#include "store/DateTime.h"
 #include "store/EntryDatabase.h"
 #include "store/Settings.h"
 
@@ -14,11 +13,9 @@ class MainFrame;
 // What the main window shares with its panes and commands. MainFrame owns the record,
 // the settings and the database for its whole life; the panes hold a pointer to it.
 struct AppContext {
-    // The date of the entry last added or clicked in the day's list; none until then, and
-    // none for an entry whose key this zone has no time of the log's range for.
-    std::optional<CTime> currentDate;
-    // The day the key of that entry names, on which the window shows it: also a day this
-    // zone skipped whole, where its date lies on another day, or one it has no time on.
+    // The day named by the key of the entry last added or clicked in the day's list, on
+    // which the window shows it (also a day this zone skipped whole, where its date lies
+    // on another day, or one it has no time on); none until then.
     std::optional<CalendarDate> currentDay;
     // The open photo log.
     EntryDatabase* database = nullptr;

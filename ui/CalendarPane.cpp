@@ -145,7 +145,6 @@ void CalendarPane::OnEntryClick(QListWidgetItem* item) {
     }
     // The key names the entry's day, also where this zone shows its time on another day
     // (a day the clocks skipped whole) or has no time for it.
-    context_->currentDate = TimeFromColumns(text);
     context_->currentDay = DayOfKey(text);
     previewView_->SetImage(context_->settings->DataBaseDirPath, entry.imageName);
     if (context_->currentDay) {

@@ -25,7 +25,6 @@ void MainFrame::OnAddEntry() {
     const std::optional<LogEntry> entry = importer.ImportImage(chooser.path(), chooser.fileTitle());
     if (!entry) return;
 
-    appContext_.currentDate = entry->date;
     appContext_.currentDay = DayOfKey(DateTimeText(entry->date));
     ShowCurrentDay();
     previewView_->SetImage(settings_->DataBaseDirPath, entry->imageName);
