@@ -20,6 +20,16 @@ constexpr int kDecodedMegabytes = 256;
 constexpr qint64 kMostBytesPerPixel = 4;
 constexpr qint64 kHeaderBytes = 1 << 20;
 
+// Bounds the memory of every image decoded in the process: Qt keeps one limit for all
+// its readers. Set once, before the first log image is read.
+void LimitDecodedImages() {
+    static const bool limited = [] {
+        QImageReader::setAllocationLimit(kDecodedMegabytes);
+        return true;
+    }();
+    static_cast<void>(limited);
+}
+
 }  // namespace
 
 QImage ReadLogImage(const std::string& databaseFolder, const std::string& name) {
@@ -29,8 +39,8 @@ QImage ReadLogImage(const std::string& databaseFolder, const std::string& name) 
     // decoder asks for it.
     QFile device;
     if (!device.open(::fileno(file.stream()), QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) return {};
+    LimitDecodedImages();
     QImageReader reader(&device);
-    reader.setAllocationLimit(kDecodedMegabytes);
     const QSize declared = reader.size();
     if (declared.isEmpty()) return {};
     const qint64 mostBytes = qint64{declared.width()} * declared.height() * kMostBytesPerPixel + kHeaderBytes;
