@@ -22,7 +22,6 @@
 #include <Magick++.h>
 #include <exiv2/exiv2.hpp>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -44,6 +43,7 @@
 #include "import/Photo.h"
 #include "store/Settings.h"
 #include "store/XmlEntryDatabase.h"
+#include "tests/support/ResidentMemory.h"
 
 extern char** environ;
 
@@ -107,17 +107,7 @@ private:
 // whichever is higher (the copy counts the pages it shares with this process as its
 // own). (The peak a parent reads with wait4 also counts the parent's memory, which a
 // child shares until it runs its program.)
-double PeakMegabytes() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmHWM:", 0) != 0) continue;
-        rusage copies{};
-        ::getrusage(RUSAGE_CHILDREN, &copies);
-        return std::max(std::stod(line.substr(6)), static_cast<double>(copies.ru_maxrss)) * 1024 / 1e6;
-    }
-    throw std::runtime_error("no VmHWM in /proc/self/status");
-}
+double PeakMegabytes() { return static_cast<double>(testing::PeakKiBWithChildren()) * 1024 / 1e6; }
 
 // Imports the photo (first argument) into the database folder (second, ending in "/")
 // and prints the process's peak memory.

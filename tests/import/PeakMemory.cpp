@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <fstream>
 #include <string>
 
 #include "tests/support/ResidentMemory.h"
@@ -17,18 +16,14 @@ namespace {
 
 // Runs the work in this process, which is the copy made for it, and gives the growth.
 std::int64_t MeasureHere(const std::function<void()>& work) {
-    // Writing 5 sets the peak to the memory resident now.
-    std::ofstream("/proc/self/clear_refs") << "5";
-    const std::int64_t before = StatusKiB("VmRSS");
+    const std::int64_t before = ResetResidentPeakKiB();
     rlimit bounded{};
     ::getrlimit(RLIMIT_AS, &bounded);
     bounded.rlim_cur = std::min<rlim_t>(bounded.rlim_max, (StatusKiB("VmSize") << 10) + (rlim_t{1} << 30));
     ::setrlimit(RLIMIT_AS, &bounded);
     work();
     // A process started from this one counts the pages it shares with it as its own.
-    rusage children{};
-    ::getrusage(RUSAGE_CHILDREN, &children);
-    return (std::max<std::int64_t>(StatusKiB("VmHWM"), children.ru_maxrss) - before) << 10;
+    return (PeakKiBWithChildren() - before) << 10;
 }
 
 }  // namespace

@@ -10,6 +10,14 @@ namespace pixtora::testing {
 // VmSize (the address space); -1 when the field is missing.
 std::int64_t StatusKiB(const std::string& field);
 
+// Sets this process's resident peak (VmHWM) to the memory resident now and gives that,
+// in KiB.
+std::int64_t ResetResidentPeakKiB();
+
+// The resident peak in KiB of this process or of the largest of the processes it started
+// and waited for, whichever is higher.
+std::int64_t PeakKiBWithChildren();
+
 // The bytes by which this process's resident memory grew at its peak while work ran,
 // above what it held when the work began.
 std::int64_t PeakGrowthDuring(const std::function<void()>& work);
