@@ -63,7 +63,7 @@ EntryIndex::Entry EntryIndex::Read(XmlNode node) {
         entry.state = DateState::Key;
         const CTime instant = LocalInstant(*key);
         if (IsLogTime(instant)) entry.time = instant;
-        entry.local = LocalTimeOf(std::clamp(instant, CTime{0}, LastTimeOfTheRange()));
+        entry.local = LocalTimeOf(std::clamp(instant, CTime{0}, LastLogTime()));
         ShowDayAndTime(entry.local, CalendarTime(*key));
         return entry;
     }

@@ -90,7 +90,7 @@ CTime MarkAtOrBefore(const std::string& bound) {
     if (!key) return 0;
     const CTime latest = LatestInstantAtOrBefore(*key);
     if (latest <= 0) return 0;
-    return IsLogTime(latest) ? latest : LastTimeOfTheRange();
+    return IsLogTime(latest) ? latest : LastLogTime();
 }
 
 void AppendSourceFile(const XmlNode& entry, const char* type, CTime date, DependantFileList& files) {

@@ -1,7 +1,5 @@
 #include "store/LocalCalendar.h"
 
-#include <algorithm>
-
 #include "store/Errors.h"
 #include "store/LocalTime.h"
 
@@ -44,8 +42,6 @@ bool IsDayOfTheRange(const CalendarDate& day) {
     const std::int64_t number = DayNumber(CalendarDay(day.year, day.month, day.day));
     return number >= DayNumber(FirstDayOfTheRange()) && number <= DayNumber(LastDayOfTheRange());
 }
-
-CTime LastTimeOfTheRange() { return std::min(kLatestTime, FirstInstantOfDay(3001, 1, 1) - 1); }
 
 std::optional<DateFields> ReadKey(const std::string& text) {
     const DateFields fields = ReadDateColumns(text);

@@ -40,10 +40,6 @@ std::tm LastDayOfTheRange();
 // Whether the calendar day lies from FirstDayOfTheRange to LastDayOfTheRange.
 bool IsDayOfTheRange(const CalendarDate& day);
 
-// The last time of the log's range in this zone: kLatestTime, or the last second of
-// 3000-12-31 where that comes first.
-CTime LastTimeOfTheRange();
-
 // The fields of a text in the form of the log's keys, "%Y-%m-%d %H:%M:%S", that names a
 // real day and time; nothing for any other text.
 std::optional<DateFields> ReadKey(const std::string& text);

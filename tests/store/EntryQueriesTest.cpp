@@ -104,10 +104,6 @@ TEST_F(EntryQueriesTest, AnEntryOfTheDayWithoutTitleStopsTheList) {
     EXPECT_EQ(boxes.messages(), (std::vector<Message>{{"GetAllLogsForDay() Exception occurred", "Error"}}));
 }
 
-// The last time the log can hold in this zone: kLatestTime, or the last second of
-// 3000-12-31 where that is earlier.
-CTime LastTimeOfTheRange() { return std::min(kLatestTime, FirstInstantOfDay(3001, 1, 1) - 1); }
-
 // The first and the last day of the log's range list their entries in every zone,
 // although the end of the last day, 3001-01-01 00:00, lies outside the range.
 TEST_F(EntryQueriesTest, TheFirstAndLastDaysOfTheRangeListTheirEntries) {
@@ -115,14 +111,14 @@ TEST_F(EntryQueriesTest, TheFirstAndLastDaysOfTheRangeListTheirEntries) {
         SCOPED_TRACE(name);
         ScopedTimeZone zone(name);
         const std::string first = DateTimeText(0);
-        const std::string last = DateTimeText(LastTimeOfTheRange());
+        const std::string last = DateTimeText(LastLogTime());
         XmlEntryDatabase log;
         log.LoadDatabase(path());
         for (const std::string& key : {last, std::string("3000-12-31 12:00:00"), first}) {
             log.StoreEntry(Entry(key, key));
         }
 
-        for (const CTime day : {CTime(0), LastTimeOfTheRange()}) {
+        for (const CTime day : {CTime(0), LastLogTime()}) {
             LogEntryList listed;
             log.GetAllLogsForDay(day, listed);
             std::vector<std::string> keys;
