@@ -1,10 +1,9 @@
 #include "import/TypedDate.h"
 
-#include <cstdio>
 #include <optional>
 #include <string_view>
 
-#include "import/DateChooser.h"
+#include "store/Errors.h"
 
 namespace pixtora {
 namespace {
@@ -41,11 +40,11 @@ CTime ParseTypedDate(const std::string& text) {
         rest.remove_prefix(part.separator.size());
     }
     if (!rest.empty()) return 0;
-    // The fields in the columns of the log's form, where the range checks read them.
-    char columns[80];
-    std::snprintf(columns, sizeof columns, "%04d-%02d-%02d %02d:%02d:%02d", fields.year, fields.month, fields.day,
-                  fields.hour, fields.minute, fields.second);
-    return ParseChosenDate(columns);
+    try {
+        return TimeOfDateFields(fields);
+    } catch (const TimeConversionError&) {
+        return 0;
+    }
 }
 
 }  // namespace pixtora

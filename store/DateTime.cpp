@@ -92,8 +92,7 @@ std::optional<CTime> TimeFromColumns(const std::string& text) {
     return t;
 }
 
-CTime ParseDateTime(std::string text) {
-    const DateFields f = ReadDateColumns(text);
+CTime TimeOfDateFields(const DateFields& f) {
     if (f.year < 1969) return 0;
     if (f.month < 1 || f.month > 12) return 0;
     if (!IsRealDay(f.year, f.month, f.day)) return 0;
@@ -104,5 +103,7 @@ CTime ParseDateTime(std::string text) {
     if (f.hour == 24 && (f.minute != 0 || f.second != 0)) return 0;
     return MakeLocalTime(f.year, f.month, f.day, f.hour, f.minute, f.second);
 }
+
+CTime ParseDateTime(std::string text) { return TimeOfDateFields(ReadDateColumns(text)); }
 
 }  // namespace pixtora

@@ -65,10 +65,13 @@ DateFields ReadDateColumns(const std::string& text);
 // that a reader of many keys reads the others all the same.
 std::optional<CTime> TimeFromColumns(const std::string& text);
 
-// Reads a date text: 0 when a field is out of range or the fields name a day or a time
-// of day that does not exist (2024-02-30, 2024-03-00, 10:-1:00, 24:30:00; 24:00:00 is the
-// next day's midnight), TimeConversionError when they name a local time that cannot be
-// represented.
+// The local time the fields name: 0 when a field is out of range or the fields name a
+// day or a time of day that does not exist (2024-02-30, 2024-03-00, 10:-1:00, 24:30:00;
+// 24:00:00 is the next day's midnight), TimeConversionError when they name a local time
+// that cannot be represented.
+CTime TimeOfDateFields(const DateFields& fields);
+
+// Reads a date text at its columns (ReadDateColumns) into the time TimeOfDateFields gives.
 CTime ParseDateTime(std::string text);
 
 }  // namespace pixtora
