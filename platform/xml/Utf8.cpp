@@ -127,9 +127,7 @@ std::size_t CodePointCount(std::string_view text) {
 }
 
 std::size_t CodePointLengthAt(std::string_view text, std::size_t position) {
-    const std::size_t start = position;
-    NextCodePoint(text, position);
-    return position - start;
+    return DecodeUtf8At(text, position).length;
 }
 
 std::string_view CodePointSlice(std::string_view text, std::size_t first, std::size_t count) {
