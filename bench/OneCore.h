@@ -17,12 +17,8 @@ public:
     OneCore(const OneCore&) = delete;
     OneCore& operator=(const OneCore&) = delete;
 
-    // The core, numbered as the system and taskset number them.
-    int core() const { return core_; }
-
 private:
     cpu_set_t before_{};
-    int core_ = 0;
 };
 
 }  // namespace pixtora::bench
