@@ -14,6 +14,7 @@
 
 #include "bench/BenchmarkMain.h"
 #include "bench/SyntheticLog.h"
+#include "store/CalendarDate.h"
 #include "store/DateTime.h"
 #include "store/XmlEntryDatabase.h"
 
@@ -21,7 +22,8 @@ namespace pixtora::bench {
 namespace {
 
 constexpr const char* kXmllint = "/usr/bin/xmllint";
-const CTime kInsideLog = ParseDateTime("2019-01-15 12:00:00");
+// A day of the synthetic logs, and its month, as the calendar pane asks for them.
+constexpr CalendarDate kDayInsideLog{2019, 1, 15};
 
 // The numbers of entries of the logs measured.
 struct Sizes {
@@ -117,12 +119,12 @@ void ReportQueries(Report& report, const testing::TempDir& scratch, int entries)
                  Repeat(CallSide("ours", [&] { database.StoreEntry(NewEntry(stored += 60)); })), Figure::Wall);
     report.Value("entries of a day, " + size, Repeat(CallSide("ours", [&] {
                      LogEntryList found;
-                     database.GetAllLogsForDay(kInsideLog, found);
+                     database.GetAllLogsForDay(kDayInsideLog, found);
                  })),
                  Figure::Wall);
     report.Value("active dates of a month, " + size, Repeat(CallSide("ours", [&] {
-                     DateList dates;
-                     database.GetAllActiveDates(kInsideLog, dates);
+                     CalendarDateList days;
+                     database.GetAllActiveDates(kDayInsideLog, days);
                  })),
                  Figure::Wall);
     report.Value("dependant files, " + size, Repeat(CallSide("ours", [&] {
