@@ -40,6 +40,19 @@ const std::vector<std::string> kSavedNames = {
     "PixtoraDescription", "FtpName", "FtpUser", "FtpPassword",
     "FtpDir", "FtpPort", "NewTheme", "SharpenSigma"};
 
+// A text stored in a setting and how it loads.
+struct TextLoading {
+    const char* name;
+    std::optional<std::string> stored;
+    std::string loaded;
+};
+
+// A setting that holds a text, by its stored name and its field.
+struct TextSetting {
+    const char* name;
+    std::string Settings::*field;
+};
+
 class SettingsStore : public ::testing::Test {
 protected:
     static RegistryKey OpenKey() { return RegistryKey::OpenCurrentUser(kProgramKey, KeyOpening::CreateWhenMissing); }
@@ -75,6 +88,19 @@ protected:
             if (entry.is_regular_file() && ReadFile(entry.path()).find(text) != std::string::npos) return true;
         }
         return false;
+    }
+
+    // Each text, stored alone in each of the settings (nothing stored for a text that is
+    // missing), loads as the text says.
+    void ExpectEachLoads(const std::vector<TextLoading>& texts, const std::vector<TextSetting>& settings) {
+        for (const auto& text : texts) {
+            for (const auto& setting : settings) {
+                SCOPED_TRACE(std::string(text.name) + " " + setting.name);
+                std::filesystem::remove(folders_.keyFile());
+                if (text.stored) Store(setting.name, RegistryValue::String(*text.stored));
+                EXPECT_EQ(Loaded().*setting.field, text.loaded);
+            }
+        }
     }
 
     TempUserFolders folders_;
@@ -363,30 +389,16 @@ TEST_F(SettingsStore, AValueOfTheWrongTypeOrTooLongLeavesTheDefault) {
 // A server directory or site address stored without its final "/" (by an older version,
 // or edited by hand) loads with it, as the settings sheet leaves it.
 TEST_F(SettingsStore, TheServerDirectoryAndTheSiteAddressLoadEndingInASlash) {
-    const struct {
-        const char* name;
-        std::optional<std::string> stored;
-        std::string loaded;
-    } cases[] = {
-        {"without the slash", "/www", "/www/"},
-        {"with the slash", "/www/", "/www/"},
-        {"relative", "htdocs/log", "htdocs/log/"},
-        {"the root", "/", "/"},
-        {"empty", "", ""},
-        {"missing", std::nullopt, ""},
-    };
-    const struct {
-        const char* name;
-        std::string Settings::*field;
-    } values[] = {{"FtpDir", &Settings::FtpDir}, {"PixtoraURL", &Settings::PixtoraURL}};
-    for (const auto& c : cases) {
-        for (const auto& value : values) {
-            SCOPED_TRACE(std::string(c.name) + " " + value.name);
-            std::filesystem::remove(folders_.keyFile());
-            if (c.stored) Store(value.name, RegistryValue::String(*c.stored));
-            EXPECT_EQ(Loaded().*value.field, c.loaded);
-        }
-    }
+    ExpectEachLoads(
+        {
+            {"without the slash", "/www", "/www/"},
+            {"with the slash", "/www/", "/www/"},
+            {"relative", "htdocs/log", "htdocs/log/"},
+            {"the root", "/", "/"},
+            {"empty", "", ""},
+            {"missing", std::nullopt, ""},
+        },
+        {{"FtpDir", &Settings::FtpDir}, {"PixtoraURL", &Settings::PixtoraURL}});
     Store("PixtoraURL", RegistryValue::String("https://example.org/log"));
     EXPECT_EQ(Loaded().PixtoraURL, "https://example.org/log/");
 }
@@ -398,31 +410,17 @@ TEST_F(SettingsStore, TheServerDirectoryAndTheSiteAddressLoadEndingInASlash) {
 // chosen.
 TEST_F(SettingsStore, TheThemeAndDatabaseFoldersLoadAbsoluteEndingInASlash) {
     const std::string start = std::filesystem::current_path().string();
-    const struct {
-        const char* name;
-        std::optional<std::string> stored;
-        std::string loaded;
-    } cases[] = {
-        {"without the slash", "/home/j/log", "/home/j/log/"},
-        {"with the slash", "/home/j/log/", "/home/j/log/"},
-        {"relative", "themes/plain", start + "/themes/plain/"},
-        {"relative with the slash", "log/", start + "/log/"},
-        {"the root", "/", "/"},
-        {"empty: the start folder", "", ""},
-        {"missing", std::nullopt, ""},
-    };
-    const struct {
-        const char* name;
-        std::string Settings::*field;
-    } values[] = {{"DataBaseDirPath", &Settings::DataBaseDirPath}, {"StyleSheetDirPath", &Settings::StyleSheetDirPath}};
-    for (const auto& c : cases) {
-        for (const auto& value : values) {
-            SCOPED_TRACE(std::string(c.name) + " " + value.name);
-            std::filesystem::remove(folders_.keyFile());
-            if (c.stored) Store(value.name, RegistryValue::String(*c.stored));
-            EXPECT_EQ(Loaded().*value.field, c.loaded);
-        }
-    }
+    ExpectEachLoads(
+        {
+            {"without the slash", "/home/j/log", "/home/j/log/"},
+            {"with the slash", "/home/j/log/", "/home/j/log/"},
+            {"relative", "themes/plain", start + "/themes/plain/"},
+            {"relative with the slash", "log/", start + "/log/"},
+            {"the root", "/", "/"},
+            {"empty: the start folder", "", ""},
+            {"missing", std::nullopt, ""},
+        },
+        {{"DataBaseDirPath", &Settings::DataBaseDirPath}, {"StyleSheetDirPath", &Settings::StyleSheetDirPath}});
 }
 
 TEST_F(SettingsStore, ThumbImageWidthIsReadButNeverWritten) {
