@@ -3,10 +3,10 @@
 #include <pthread.h>
 #include <time.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <future>
 #include <thread>
+
+#include "tests/support/Watchdog.h"
 
 namespace pixtora::testing {
 namespace {
@@ -40,12 +40,7 @@ AfterStop MeasureStop(std::chrono::milliseconds after, const std::function<void(
         const std::chrono::duration<double> processorAtStop = Reading(workerClock);
         const Clock::time_point stopped = Clock::now();
         stop();
-        if (finished.wait_for(limit) != std::future_status::ready) {
-            std::fprintf(stderr, "FAILED: work did not end within %lld s of being stopped; ending the tests.\n",
-                         static_cast<long long>(limit.count()));
-            std::fflush(stderr);
-            std::_Exit(EXIT_FAILURE);
-        }
+        EndTestsUnlessReady(finished, limit, "the stopped work");
         // Work that returned just as it was stopped was not stopped.
         if (returned >= stopped) result = {true, returned - stopped, processorAtReturn - processorAtStop};
     }

@@ -13,17 +13,19 @@ std::chrono::duration<double> FinishWithin(std::chrono::seconds limit, const cha
     std::packaged_task<void()> task(work);
     std::future<void> done = task.get_future();
     std::thread worker(std::move(task));
-    if (done.wait_for(limit) != std::future_status::ready) {
-        std::fprintf(stderr, "FAILED: %s did not end within %lld s; ending the tests.\n", what,
-                     static_cast<long long>(limit.count()));
-        std::fflush(stderr);
-        // The work cannot be ended from here; the process goes with it.
-        std::_Exit(EXIT_FAILURE);
-    }
+    EndTestsUnlessReady(done, limit, what);
     worker.join();
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
     done.get();
     return took;
+}
+
+void EndTestsUnlessReady(const std::future<void>& finished, std::chrono::seconds limit, const char* what) {
+    if (finished.wait_for(limit) == std::future_status::ready) return;
+    std::fprintf(stderr, "FAILED: %s did not end within %lld s; ending the tests.\n", what,
+                 static_cast<long long>(limit.count()));
+    std::fflush(stderr);
+    std::_Exit(EXIT_FAILURE);
 }
 
 }  // namespace pixtora::testing
