@@ -4,14 +4,13 @@
 #include <array>
 #include <cerrno>
 #include <fcntl.h>
-#include <fstream>
-#include <iterator>
 #include <mutex>
 #include <sodium.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/AtomicFile.h"
+#include "platform/ReadableFile.h"
 #include "platform/Registry.h"
 #include "platform/UserFolders.h"
 
@@ -35,16 +34,8 @@ struct WipedKey {
     ~WipedKey() { sodium_memzero(bytes.data(), bytes.size()); }
 };
 
-std::optional<std::string> ReadWholeFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return std::nullopt;
-    std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (file.bad()) return std::nullopt;
-    return bytes;
-}
-
 std::string MachineId() {
-    std::string id = ReadWholeFile(kMachineIdFile).value_or("");
+    std::string id = ReadableFile::Open(kMachineIdFile).ReadAll().value_or("");
     while (!id.empty() && (id.back() == '\n' || id.back() == ' ')) id.pop_back();
     return id;
 }

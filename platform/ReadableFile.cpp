@@ -106,6 +106,17 @@ ReadableFile::~ReadableFile() {
 
 bool ReadableFile::missing() const { return refusal_ == kMissing; }
 
+std::optional<std::string> ReadableFile::ReadAll() const {
+    if (stream_ == nullptr) return std::nullopt;
+    std::string bytes;
+    std::array<char, 65536> piece{};
+    while (const std::size_t read = std::fread(piece.data(), 1, piece.size(), stream_)) {
+        bytes.append(piece.data(), read);
+    }
+    if (std::ferror(stream_)) return std::nullopt;
+    return bytes;
+}
+
 ReadableFile ReadableFile::OpenBelow(const std::string& folder, std::string_view name) {
     std::string path = folder + std::string(name);
     const auto refused = [&path](std::string reason) {

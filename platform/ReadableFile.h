@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -54,6 +55,9 @@ public:
     std::FILE* stream() const { return stream_; }
     // The file's size in bytes when it was opened.
     std::uint64_t size() const { return size_; }
+    // The bytes from where the stream stands to the end of the file; no value when the
+    // file is not open or cannot be read to its end.
+    std::optional<std::string> ReadAll() const;
 
 private:
     ReadableFile(std::string path, std::FILE* stream, std::uint64_t size, std::string refusal);

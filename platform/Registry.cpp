@@ -2,8 +2,6 @@
 
 #include <sys/stat.h>
 
-#include <array>
-#include <cstdio>
 #include <mutex>
 
 #include "platform/AtomicFile.h"
@@ -63,19 +61,6 @@ void PutValue(const XmlDocument& key, std::string_view name, const RegistryValue
     }
 }
 
-// The bytes of a regular file; no value when it cannot be read whole.
-std::optional<std::string> ReadBytes(const std::string& file) {
-    const ReadableFile readable = ReadableFile::Open(file);
-    if (!readable) return std::nullopt;
-    std::string bytes;
-    std::array<char, 65536> piece{};
-    while (const std::size_t read = std::fread(piece.data(), 1, piece.size(), readable.stream())) {
-        bytes.append(piece.data(), read);
-    }
-    if (std::ferror(readable.stream())) return std::nullopt;
-    return bytes;
-}
-
 // Keeps an unreadable key file under the first free name "<file>.unreadable-<n>", so
 // that replacing it loses nothing: a copy of its bytes, or the file itself when it is no
 // regular file (a pipe or a device, which is never read). False when it could not be
@@ -85,7 +70,7 @@ bool KeepUnreadableFile(const std::string& file) {
     const bool regular = ::stat(file.c_str(), &info) == 0 && S_ISREG(info.st_mode);
     std::optional<std::string> bytes;
     if (regular) {
-        bytes = ReadBytes(file);
+        bytes = ReadableFile::Open(file).ReadAll();
         if (!bytes) return false;
     }
     for (int n = 1; n <= kMaxKeptCopies; ++n) {
