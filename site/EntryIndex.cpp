@@ -57,8 +57,7 @@ EntryIndex::Entry EntryIndex::Read(XmlNode node) {
     std::optional<std::string> date = entry.node.attribute("date");
     if (!date) return entry;
     entry.dateText = std::move(*date);
-    const std::optional<DateFields> key = ReadKey(entry.dateText);
-    if (key && IsDayOfTheRange({key->year, key->month, key->day})) {
+    if (const std::optional<DateFields> key = ReadLogKey(entry.dateText)) {
         // The key is the entry's day and time, whatever time this zone has for it.
         entry.state = DateState::Key;
         const CTime instant = LocalInstant(*key);

@@ -49,10 +49,13 @@ std::optional<DateFields> ReadKey(const std::string& text) {
     return fields;
 }
 
-bool IsLogKey(const std::string& text) {
+std::optional<DateFields> ReadLogKey(const std::string& text) {
     const std::optional<DateFields> key = ReadKey(text);
-    return key && IsDayOfTheRange({key->year, key->month, key->day});
+    if (!key || !IsDayOfTheRange({key->year, key->month, key->day})) return std::nullopt;
+    return key;
 }
+
+bool IsLogKey(const std::string& text) { return ReadLogKey(text).has_value(); }
 
 std::optional<CalendarDate> DayOfKey(const std::string& text) {
     const DateFields fields = ReadDateColumns(text);

@@ -44,8 +44,11 @@ bool IsDayOfTheRange(const CalendarDate& day);
 // real day and time; nothing for any other text.
 std::optional<DateFields> ReadKey(const std::string& text);
 
-// Whether the text is a key that a log written in some time zone may hold: one that
-// ReadKey reads, on a day of the range.
+// The fields of a key that a log written in some time zone may hold: one that ReadKey
+// reads, on a day of the range; nothing for any other text.
+std::optional<DateFields> ReadLogKey(const std::string& text);
+
+// Whether the text is such a key.
 bool IsLogKey(const std::string& text);
 
 // The day that a text in the form of the log's keys names in its first ten characters
